@@ -1,0 +1,31 @@
+#include "kzjsonlh/JsonErrors.h"
+
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+
+// The details of a text that does not parse name line 20 of this file: keep the raising place of
+// raiseInvalidJson where it is.
+namespace kzjsonlh {
+
+namespace {
+
+[[noreturn]] void raise(int32_t code, const kzerr::ErrorLocation& location) {
+    kzerr::ErrorBuilder error(code, location);
+    error.raise();
+}
+
+}  // namespace
+
+void raiseInvalidJson() {
+    raise(kInvalidJsonCode, KZ_ERROR_LOCATION(kInvalidJsonConstant));
+}
+
+void raiseNotAnObject() {
+    raise(kWrongTypeCode, KZ_ERROR_LOCATION(kNotAnObjectConstant));
+}
+
+void raiseNotAnArray() {
+    raise(kWrongTypeCode, KZ_ERROR_LOCATION(kNotAnArrayConstant));
+}
+
+}  // namespace kzjsonlh

@@ -1,0 +1,67 @@
+#include "sass/structures/NameIndexMap.h"
+
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "sass/utility/ErrorCodes.h"
+
+namespace sass {
+
+namespace {
+
+// The null and empty checks shared by lookups and additions.
+void requireName(const char* name) {
+    if (name == nullptr) {
+        kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
+        error.data().addComment("Variable name: name");
+        error.raise();
+    }
+    if (*name == '\0') {
+        kzerr::ErrorBuilder error(errorEmptyString, KZ_ERROR_LOCATION("errorEmptyString"));
+        error.data().addComment("Variable name: name");
+        error.raise();
+    }
+}
+
+}  // namespace
+
+size_t NameIndexMap::indexOf(const char* name) const {
+    requireName(name);
+    const auto& byName = entries_.get<ByName>();
+    const auto found = byName.find(name);
+    if (found == byName.end()) {
+        kzerr::ErrorBuilder error(errorIndexMapKeyDoesNotExist,
+                                  KZ_ERROR_LOCATION("sass::errorIndexMapKeyDoesNotExist"));
+        error.data().addComment(
+            ("Name: '" + std::string(name) + "' does not have a matching index").c_str());
+        error.raise();
+    }
+    return found->index;
+}
+
+const std::string& NameIndexMap::nameOf(size_t index) const {
+    const auto& byIndex = entries_.get<ByIndex>();
+    const auto found = byIndex.find(index);
+    if (found == byIndex.end()) {
+        kzerr::ErrorBuilder error(errorIndexMapKeyDoesNotExist,
+                                  KZ_ERROR_LOCATION("sass::errorIndexMapKeyDoesNotExist"));
+        error.data().addComment(
+            ("Index: '" + std::to_string(index) + "' does not have a matching name").c_str());
+        error.raise();
+    }
+    return found->name;
+}
+
+size_t NameIndexMap::add(const char* name) {
+    requireName(name);
+    const size_t index = entries_.size();
+    if (!entries_.insert(Entry{name, index}).second) {
+        kzerr::ErrorBuilder error(errorIndexMapKeyAlreadyExists,
+                                  KZ_ERROR_LOCATION("sass::errorIndexMapKeyAlreadyExists"));
+        error.data().addComment(
+            ("Name: '" + std::string(name) + "' already exists in map").c_str());
+        error.raise();
+    }
+    return index;
+}
+
+}  // namespace sass
