@@ -176,6 +176,8 @@ OrderedDataCursor& ErrorBuilder::data() {
     return cursor_;
 }
 
-void ErrorBuilder::raise() { throw std::move(error_); }
+void ErrorBuilder::raise() {
+    throw std::move(error_);
+}
 
 }  // namespace kzerr

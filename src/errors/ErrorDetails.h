@@ -62,7 +62,8 @@ class ErrorBuilder {
 public:
     ErrorBuilder(int32_t code, const ErrorLocation& location);
 
-    // Cursor for ordered entries (translator "pqlator_kzSwitch"); invalid if the code was not taken.
+    // Cursor for ordered entries (translator "pqlator_kzSwitch"); invalid if the code was not
+    // taken.
     OrderedDataCursor& data();
     Status& status() { return error_.status(); }
 

@@ -15,5 +15,4 @@ struct ErrorLocation {
 }  // namespace kzerr
 
 // A location record for the current source line, component "kzhx6".
-#define KZ_ERROR_LOCATION(constant) \
-    (::kzerr::ErrorLocation{__FILE__, __LINE__, "kzhx6", constant})
+#define KZ_ERROR_LOCATION(constant) (::kzerr::ErrorLocation{__FILE__, __LINE__, "kzhx6", constant})

@@ -4,19 +4,25 @@
 
 namespace kzerr {
 
-ExceptionBase::ExceptionBase(const ExceptionBase& source) { status_.assign(source.status_); }
+ExceptionBase::ExceptionBase(const ExceptionBase& source) {
+    status_.assign(source.status_);
+}
 
 ExceptionBase::ExceptionBase(ExceptionBase&& source) noexcept {
     status_.mergeFrom(std::move(source.status_));
 }
 
-ExceptionBase::~ExceptionBase() { status_.release(); }
+ExceptionBase::~ExceptionBase() {
+    status_.release();
+}
 
 const char* ExceptionBase::what() const noexcept {
     return status_.json != nullptr ? status_.json : "";
 }
 
-const char* Exception::what() const noexcept { return ExceptionBase::what(); }
+const char* Exception::what() const noexcept {
+    return ExceptionBase::what();
+}
 
 ThrowingStatus::~ThrowingStatus() noexcept(false) {
     if (code < 0 && std::uncaught_exceptions() == 0) {

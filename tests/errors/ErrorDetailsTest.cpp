@@ -32,13 +32,13 @@ TEST(ErrorDetailsTest, FreshErrorHasEveryMemberInOrder) {
         .addUsageString("kUsageTypeTopology", "6610/x")
         .addComment("a comment")
         .addElaboration("kAuxTermEmptyString");
-    EXPECT_EQ(std::string(status.json),
-              "{" + kLocationJson + "," +
-                  translatorJson(
-                      R"({"type":"usage","usage":"kUsageTypeTopology","value":"6610/x",)"
-                      R"("value_type":"string"},{"type":"comment","comment":"a comment"},)"
-                      R"({"type":"elaboration","usage":"kAuxTermEmptyString"})") +
-                  "}");
+    EXPECT_EQ(
+        std::string(status.json),
+        "{" + kLocationJson + "," +
+            translatorJson(R"({"type":"usage","usage":"kUsageTypeTopology","value":"6610/x",)"
+                           R"("value_type":"string"},{"type":"comment","comment":"a comment"},)"
+                           R"({"type":"elaboration","usage":"kAuxTermEmptyString"})") +
+            "}");
 }
 
 TEST(ErrorDetailsTest, UsageEntriesByValueType) {
@@ -59,10 +59,14 @@ TEST(ErrorDetailsTest, UsageEntriesByValueType) {
         {"double", [](OrderedDataCursor& c) { c.addUsageFloat("k", 0.001); },
          R"({"type":"usage","usage":"k","value":"1.0e-3","value_type":"float"})"},
         {"nan",
-         [](OrderedDataCursor& c) { c.addUsageFloat("k", std::numeric_limits<double>::quiet_NaN()); },
+         [](OrderedDataCursor& c) {
+             c.addUsageFloat("k", std::numeric_limits<double>::quiet_NaN());
+         },
          R"({"type":"usage","usage":"k","value":"NaN","value_type":"float"})"},
         {"-inf",
-         [](OrderedDataCursor& c) { c.addUsageFloat("k", -std::numeric_limits<double>::infinity()); },
+         [](OrderedDataCursor& c) {
+             c.addUsageFloat("k", -std::numeric_limits<double>::infinity());
+         },
          R"({"type":"usage","usage":"k","value":"-Infinity","value_type":"float"})"},
         {"bool", [](OrderedDataCursor& c) { c.addUsageBool("k", true); },
          R"({"type":"usage","usage":"k","value":true,"value_type":"bool"})"},
@@ -74,7 +78,8 @@ TEST(ErrorDetailsTest, UsageEntriesByValueType) {
         status.setError(-1, kLocation);
         OrderedDataCursor cursor = beginTranslatorErrorData(kSwitchTranslator, status);
         c.append(cursor);
-        EXPECT_EQ(std::string(status.json), "{" + kLocationJson + "," + translatorJson(c.entry) + "}")
+        EXPECT_EQ(std::string(status.json),
+                  "{" + kLocationJson + "," + translatorJson(c.entry) + "}")
             << c.name;
     }
 }
@@ -84,11 +89,12 @@ TEST(ErrorDetailsTest, SecondBeginWithSameTranslatorAppendsToSameArray) {
     status.setError(-1, kLocation);
     beginTranslatorErrorData(kSwitchTranslator, status).addUsageInt32("a", 1);
     beginTranslatorErrorData(kSwitchTranslator, status).addUsageInt32("b", 2);
-    EXPECT_EQ(std::string(status.json),
-              "{" + kLocationJson + "," +
-                  translatorJson(R"({"type":"usage","usage":"a","value":1,"value_type":"int32_t"},)"
-                                 R"({"type":"usage","usage":"b","value":2,"value_type":"int32_t"})") +
-                  "}");
+    EXPECT_EQ(
+        std::string(status.json),
+        "{" + kLocationJson + "," +
+            translatorJson(R"({"type":"usage","usage":"a","value":1,"value_type":"int32_t"},)"
+                           R"({"type":"usage","usage":"b","value":2,"value_type":"int32_t"})") +
+            "}");
 }
 
 TEST(ErrorDetailsTest, OtherTranslatorAddsNothing) {
@@ -147,10 +153,16 @@ TEST(ErrorDetailsTest, EngineeringFormat) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {1234.5, 6, "1.234500e3"}, {0.5, 6, "500.0e-3"}, {1000, 6, "1.0e3"},
-        {5, 6, "5.0"},             {0, 6, "0.0"},        {-0.002, 6, "-2.0e-3"},
-        {1, 6, "1.0"},             {999.9999, 2, "1000.00"},
-        {1e-12, 6, "1.000000e-12"},     {2.5e9, 6, "2.500000e9"},
+        {1234.5, 6, "1.234500e3"},
+        {0.5, 6, "500.0e-3"},
+        {1000, 6, "1.0e3"},
+        {5, 6, "5.0"},
+        {0, 6, "0.0"},
+        {-0.002, 6, "-2.0e-3"},
+        {1, 6, "1.0"},
+        {999.9999, 2, "1000.00"},
+        {1e-12, 6, "1.000000e-12"},
+        {2.5e9, 6, "2.500000e9"},
         {std::numeric_limits<double>::infinity(), 6, "Infinity"},
     };
     for (const Case& c : cases) {

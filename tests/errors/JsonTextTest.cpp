@@ -315,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "16777216"},
         // Non-finite values stay valid JSON.
         ScalarCase{"FloatNaN", [](char* p) { return jt::insertFloat(p, "v", NAN); }, "\"NaN\""},
-        ScalarCase{"FloatMinusInfinity",
-                   [](char* p) { return jt::insertFloat(p, "v", -INFINITY); }, "\"-Infinity\""},
+        ScalarCase{"FloatMinusInfinity", [](char* p) { return jt::insertFloat(p, "v", -INFINITY); },
+                   "\"-Infinity\""},
         ScalarCase{"BoolTrue", [](char* p) { return jt::insertBool(p, "v", 2); }, "true"},
         ScalarCase{"BoolLowByteOnly", [](char* p) { return jt::insertBool(p, "v", 0x100); },
                    "false"},

@@ -20,10 +20,14 @@ struct OwnedStatus : Status {
 };
 
 // A second buffer manager, so that "same callback" and "different callback" paths differ.
-bool otherGrow(Status* self, uint32_t size) { return Status::defaultGrow(self, size); }
+bool otherGrow(Status* self, uint32_t size) {
+    return Status::defaultGrow(self, size);
+}
 
 // A buffer manager that never grants memory.
-bool refusingGrow(Status*, uint32_t size) { return size == 0; }
+bool refusingGrow(Status*, uint32_t size) {
+    return size == 0;
+}
 
 bool hasSentinel(const Status& status) {
     return status.capacity > 0 && status.json[status.capacity - 1] == 'J';
@@ -43,7 +47,8 @@ TEST(StatusTest, DefaultGrowSizes) {
         uint32_t request;
         uint32_t capacity;
     };
-    for (const Case& c : std::vector<Case>{{1, 512}, {512, 512}, {513, 1024}, {1024, 1024}, {1025, 2048}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, 512}, {512, 512}, {513, 1024}, {1024, 1024}, {1025, 2048}}) {
         OwnedStatus status;
         ASSERT_TRUE(Status::defaultGrow(&status, c.request));
         EXPECT_EQ(status.capacity, c.capacity) << c.request;
@@ -77,7 +82,7 @@ TEST(StatusTest, SetCodePrecedence) {
         int32_t after;
     };
     OwnedStatus status;
-    const std::vector<Step> steps{{0, false, 0}, {5, true, 5},   {7, false, 5},
+    const std::vector<Step> steps{{0, false, 0},  {5, true, 5},   {7, false, 5},
                                   {-3, true, -3}, {7, false, -3}, {-9, false, -3}};
     for (const Step& step : steps) {
         EXPECT_EQ(status.setCode(step.code), step.taken) << step.code;
