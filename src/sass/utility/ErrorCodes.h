@@ -7,6 +7,7 @@ namespace seas_constants {
 
 inline constexpr int32_t ERR_INVALID_VALUE = static_cast<int32_t>(0xBFFA0010u);
 inline constexpr int32_t ERR_NULL_POINTER = static_cast<int32_t>(0xBFFA0058u);
+inline constexpr int32_t ERR_INVALID_TOPOLOGY = static_cast<int32_t>(0xBFFA400Du);
 
 }  // namespace seas_constants
 
