@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include <boost/container/flat_set.hpp>
+
+#include "atat/AbsoluteTime.h"
+#include "atat/AttributeInterfaces.h"
+
+namespace atat {
+
+// The table through which a session finds its attributes by identifier and channel name
+// (caseless). Owns no attribute: containers add theirs when built and remove them before
+// destroying them. No lock: used under its session's mutex or by one call.
+class AttributeRegistry : public virtual iattr::DirtyableInterface {
+public:
+    // The codes raised for an unknown key, a value type other than the requested one, and a
+    // duplicate registration or the removal of an unknown key; none is 0.
+    AttributeRegistry(int32_t errorAttributeNotFound, int32_t errorWrongAttributeType,
+                      int32_t errorInternalError);
+
+    // Every registered attribute, in key order.
+    void setDirty(bool dirty) override;
+    // Whether any registered attribute is dirty; false when empty.
+    bool isDirty() const override;
+    ~AttributeRegistry() override;
+
+    AttributeRegistry(const AttributeRegistry&) = delete;
+    AttributeRegistry& operator=(const AttributeRegistry&) = delete;
+
+    // Registers the attribute under its own identifier and channel name.
+    void add(iattr::AttributeBaseInterface* attribute);
+    // Removes the entry with the attribute's key, whichever object it points to.
+    void remove(iattr::AttributeBaseInterface* attribute);
+    // A null channel counts as "" (the device-level attribute).
+    iattr::AttributeBaseInterface* find(int32_t id, const char* channel) const;
+
+    // The typed access of the attribute with this key.
+    template <typename T>
+    iattr::PublicAPIAttributeInterface<T>& getAttribute(int32_t id, const char* channel) const {
+        static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, uint32_t> ||
+                          std::is_same_v<T, int32_t> || std::is_same_v<T, double> ||
+                          std::is_same_v<T, bool> || std::is_same_v<T, uint64_t> ||
+                          std::is_same_v<T, kztypes::AbsoluteTime>,
+                      "no typed attribute access for this value type");
+        auto* typed = dynamic_cast<iattr::PublicAPIAttributeInterface<T>*>(find(id, channel));
+        if (typed == nullptr) {
+            raiseWrongType(id, channel);
+        }
+        return *typed;
+    }
+
+private:
+    struct Entry {
+        int32_t id;
+        std::string channel;
+        iattr::AttributeBaseInterface* attribute;
+    };
+
+    // A key to look up without copying the channel.
+    struct Key {
+        int32_t id;
+        const char* channel;
+        const char* channelEnd;
+    };
+
+    // By identifier as unsigned, then by channel, caseless.
+    struct KeyOrder {
+        using is_transparent = void;
+        static Key keyOf(const Entry& entry) {
+            return {entry.id, entry.channel.data(), entry.channel.data() + entry.channel.size()};
+        }
+        static const Key& keyOf(const Key& key) { return key; }
+        static bool less(const Key& lhs, const Key& rhs);
+        template <typename Lhs, typename Rhs>
+        bool operator()(const Lhs& lhs, const Rhs& rhs) const {
+            return less(keyOf(lhs), keyOf(rhs));
+        }
+    };
+
+    using Entries = boost::container::flat_set<Entry, KeyOrder>;
+
+    static Key keyOf(int32_t id, const char* channel);
+    Entries::const_iterator lookup(const Key& key) const;
+    [[noreturn]] void raiseWrongType(int32_t id, const char* channel) const;
+
+    int32_t errorAttributeNotFound_;
+    int32_t errorWrongAttributeType_;
+    int32_t errorInternalError_;
+    Entries entries_;
+};
+
+}  // namespace atat
