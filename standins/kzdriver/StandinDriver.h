@@ -1,0 +1,182 @@
+#pragma once
+
+// Test API of the stand-in kernel driver (library kzport_standin). Tests lay out a driver tree
+// in a temporary folder, make modules of any of the nine models, look at and steer what the
+// stand-in does, and read back the request blocks that their process sent.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kzdriver {
+
+namespace detail {
+class MappedModule;
+}
+
+// The driver interface under which modules appear.
+inline constexpr char kInterfaceName[] = "kzhx6_driver_kzhx6";
+// The flash window every module offers.
+inline constexpr char kFlashWindowName[] = "zpc3FlashWindow";
+inline constexpr uint64_t kFlashWindowSize = 0x20000;
+// Largest switch-state buffer a module holds.
+inline constexpr uint32_t kSwitchStateCapacity = 1u << 20;
+// Relay hardware ids with a relay counter: 0 to 1023, all a command word can address.
+inline constexpr uint32_t kRelayCounterCount = 1024;
+// Test-port settings with a raw resistance reading of their own: 0 to 15.
+inline constexpr uint32_t kTestPortCount = 16;
+// Readings of a fresh module: no contact on every test port, 25 degrees Celsius.
+inline constexpr uint32_t kNoContact = 4095;
+inline constexpr uint32_t kDefaultTemperature = 25 * 256;
+
+struct ModelIdentity {
+    uint32_t model;         // 6610 ...
+    uint32_t productId;     // PCI subsystem ID, the bus property "pciSubsystemID"
+    uint32_t settlingTime;  // microseconds, a fresh module's setting
+    uint32_t secondTiming;
+};
+
+// The nine models; null for any other number.
+const ModelIdentity* findModel(uint32_t model);
+const std::array<ModelIdentity, 9>& models();
+
+// The procfs root that the stand-in port reports (ending with '/'). An empty setting falls back
+// to the environment variable KZ_STANDIN_PROCFS_ROOT, then to "/proc/driver/kz/". Returns the
+// setting it replaces.
+std::string setProcfsRoot(const std::string& root);
+std::string procfsRoot();
+
+// Creates a module's device file: the model's timing defaults, no switch-state buffer (size 0),
+// the lock free, the flash erased (0xFF). Throws std::runtime_error on failure.
+void createDeviceFile(const std::string& path, uint32_t model);
+
+struct ModuleSpec {
+    uint32_t model = 6610;
+    std::string serialNumber = "01ABCDEF";
+    std::string deviceName;      // directory below the root; "device<n>" when empty
+    std::string instance = "0";  // instance part of the interface directory's name
+    std::string interfacePath;   // device file; <folder>/dev/kzhx6-<device name> when empty
+};
+
+// A driver tree in a fresh temporary folder, made the stand-in's procfs root for the life of
+// the object; the folder is removed at the end. Building one also forgets the process's
+// recorded requests and scripted answers.
+class DeviceTree {
+public:
+    DeviceTree();
+    DeviceTree(const DeviceTree&) = delete;
+    DeviceTree& operator=(const DeviceTree&) = delete;
+    ~DeviceTree();
+
+    const std::string& folder() const { return folder_; }
+    const std::string& root() const { return root_; }  // <folder>/proc/driver/kz/
+
+    // Lays out a module under the interface kInterfaceName: interfacePath, the bus property
+    // pciSubsystemID (4 bytes, little endian), the device property serialNumber (the text, no
+    // terminator) and the device file. Returns the interface path.
+    std::string addModule(ModuleSpec spec = {});
+
+    // Writes a file below the root (parents made as needed) with exactly these bytes.
+    void writeFile(const std::string& relativePath, const std::string& bytes) const;
+    // Makes a directory below the root (parents made as needed).
+    void makeDirectory(const std::string& relativePath) const;
+
+private:
+    std::string folder_;
+    std::string root_;
+    std::string previousRoot_;
+    int modules_ = 0;
+};
+
+// One release of a module's switch-state lock as the driver saw it.
+struct UnlockRecord {
+    int32_t pid;  // process that released
+    bool commit;
+    std::vector<uint32_t> words;
+};
+
+// A test's handle on one module's driver-side state, shared by every process that opens it.
+// Throws std::runtime_error when the path is not a stand-in module.
+class ModuleControl {
+public:
+    explicit ModuleControl(const std::string& interfacePath);
+    ~ModuleControl();
+    ModuleControl(const ModuleControl&) = delete;
+    ModuleControl& operator=(const ModuleControl&) = delete;
+
+    uint32_t model() const;
+
+    // The next count lock requests (lock, lockForReset, resetAndLock with its flag) fail with
+    // EINTR (-52025) at once; only then do requests wait for and take the lock.
+    void setBusyAnswers(uint32_t count);
+    uint32_t busyAnswersLeft() const;
+    // Lock requests waiting in the driver right now, in any process.
+    uint32_t lockWaiters() const;
+    // Process holding the lock, 0 when it is free.
+    int32_t lockHolder() const;
+    // Lock requests granted so far.
+    uint64_t lockGrants() const;
+
+    uint32_t switchStateSize() const;
+    // The buffer as of the last committed release, and as mapped right now.
+    std::vector<uint8_t> committedSwitchState() const;
+    std::vector<uint8_t> liveSwitchState() const;
+
+    // Every release so far, in order, with its command words and commit flag.
+    std::vector<UnlockRecord> unlocks() const;
+    void clearUnlocks();
+
+    // Operation counters; a committed close of a relay (field value 1 in a relay-group word)
+    // adds one to its counter.
+    uint32_t relayCount(uint32_t relay) const;
+    void setRelayCount(uint32_t relay, uint32_t count);
+
+    uint32_t settlingTime() const;
+    void setSettlingTime(uint32_t microseconds);
+    uint32_t secondTiming() const;
+    void setSecondTiming(uint32_t value);
+
+    // The last test-port setting the module was given (0 for a fresh module).
+    uint32_t testPort() const;
+    // The raw resistance reading while the given test port is selected.
+    void setRawResistance(uint32_t testPort, uint32_t reading);
+    // Raw temperature in 1/256 degree Celsius.
+    void setTemperature(uint32_t reading);
+
+    // The flash behind the window kFlashWindowName, as committed (the driver also keeps a
+    // cache of it, which writeFlash updates as well).
+    std::vector<uint8_t> readFlash(uint64_t offset, uint64_t size) const;
+    void writeFlash(uint64_t offset, const std::vector<uint8_t>& bytes);
+
+private:
+    std::shared_ptr<detail::MappedModule> module_;
+};
+
+// A request that this process sent to a stand-in module, as it left the product.
+struct RecordedRequest {
+    std::string interfacePath;
+    uint32_t code;
+    std::array<uint8_t, 32> block;  // the request block, taken before the driver answered
+    std::vector<uint8_t> input;     // the input block's bytes
+};
+
+std::vector<RecordedRequest> recordedRequests();
+void clearRecordedRequests();
+
+// One prepared answer: fail the call with an errno, or answer with these output bytes (copied
+// to the start of the output block) without doing anything else.
+struct ScriptedAnswer {
+    int error = 0;
+    std::vector<uint8_t> output;
+};
+
+// Scripts of this process, used first-in first-out per module and request code.
+void scriptAnswer(const std::string& interfacePath, uint32_t code, ScriptedAnswer answer);
+// Answers of waitForSettle (otherwise 0, settled) and isSettling (otherwise false).
+void scriptWaitForSettle(const std::string& interfacePath, const std::vector<uint32_t>& answers);
+void scriptIsSettling(const std::string& interfacePath, const std::vector<bool>& answers);
+void clearScripts();
+
+}  // namespace kzdriver

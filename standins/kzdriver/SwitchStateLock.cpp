@@ -1,0 +1,114 @@
+#include "SwitchStateLock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace kzdriver {
+namespace detail {
+namespace {
+
+int32_t currentThread() {
+    return static_cast<int32_t>(::syscall(SYS_gettid));
+}
+
+// Brings the mapped buffer back to the last committed state.
+void rollBack(MappedModule& module) {
+    std::memcpy(module.live(), module.committed(), module.control().switchStateSize);
+}
+
+bool takeBusyAnswer(ControlBlock& control) {
+    uint32_t left = control.busyAnswers.load();
+    while (left > 0 && !control.busyAnswers.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
+// A committed close (field value 1 of a relay-group word) is one operation of that relay.
+void countCloses(ControlBlock& control, const uint32_t* words, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t word = words[i];
+        if ((word >> 26) != 1) {
+            continue;
+        }
+        const uint32_t group = (word >> 8) & 0xFF;
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (((word >> (2 * k)) & 3) == 1) {
+                control.relayCounts[group * 4 + k].fetch_add(1);
+            }
+        }
+    }
+}
+
+// Record layout in the log: pid, word count, commit flag (4 bytes each), then the words.
+void logRelease(const MappedModule& module, const uint32_t* words, uint32_t count, bool commit) {
+    std::vector<uint32_t> record = {static_cast<uint32_t>(::getpid()), count, commit ? 1u : 0u};
+    record.insert(record.end(), words, words + count);
+    const int fd =
+        ::open(module.unlockLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const ssize_t written = ::write(fd, record.data(), record.size() * sizeof(uint32_t));
+        (void)written;
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+int acquireSwitchStateLock(MappedModule& module) {
+    ControlBlock& control = module.control();
+    if (takeBusyAnswer(control)) {
+        return -EINTR;
+    }
+    control.waiters.fetch_add(1);
+    int result = pthread_mutex_lock(&control.switchLock);
+    control.waiters.fetch_sub(1);
+    if (result == EOWNERDEAD) {
+        // The holder died in the middle of an update, which therefore never happened.
+        rollBack(module);
+        pthread_mutex_consistent(&control.switchLock);
+        result = 0;
+    }
+    if (result != 0) {
+        return -result;
+    }
+    control.holderPid = static_cast<int32_t>(::getpid());
+    control.holderTid = currentThread();
+    control.grants.fetch_add(1);
+    return 0;
+}
+
+bool holdsSwitchStateLock(const MappedModule& module) {
+    const ControlBlock& control = module.control();
+    return control.holderPid.load() == static_cast<int32_t>(::getpid()) &&
+           control.holderTid.load() == currentThread();
+}
+
+int releaseSwitchStateLock(MappedModule& module, const uint32_t* words, uint32_t count,
+                           bool commit) {
+    if (!holdsSwitchStateLock(module)) {
+        return -EPERM;
+    }
+    if (words == nullptr && count > 0) {
+        return -EFAULT;
+    }
+    ControlBlock& control = module.control();
+    if (commit) {
+        std::memcpy(module.committed(), module.live(), control.switchStateSize);
+        countCloses(control, words, count);
+    } else {
+        rollBack(module);
+    }
+    logRelease(module, words, count, commit);
+    control.holderPid = 0;
+    control.holderTid = 0;
+    pthread_mutex_unlock(&control.switchLock);
+    return 0;
+}
+
+}  // namespace detail
+}  // namespace kzdriver

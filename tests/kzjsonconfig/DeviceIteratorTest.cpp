@@ -1,0 +1,99 @@
+#include "kzjsonconfig/VOLDDeviceIteratorWithBusToken.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errors/Exception.h"
+#include "kzdriver/StandinDriver.h"
+
+namespace {
+
+using kzjsonconfig::internal::VOLDDeviceIteratorWithBusToken;
+
+constexpr char kInterface[] = "kzhx6_driver_kzhx6";
+
+// The platform code that a call throws, 0 when it throws nothing.
+template <typename Call>
+int32_t thrownCode(Call call) {
+    try {
+        call();
+    } catch (const kzerr::Exception& exception) {
+        return exception.status().code;
+    }
+    return 0;
+}
+
+TEST(DeviceIteratorTest, WithoutModulesItStandsAtTheEnd) {
+    kzdriver::DeviceTree tree;
+    const VOLDDeviceIteratorWithBusToken devices(kInterface);
+    EXPECT_TRUE(devices.atEnd());
+}
+
+TEST(DeviceIteratorTest, ReadsEveryModelsProductIdAndSerialNumber) {
+    kzdriver::DeviceTree tree;
+    std::vector<std::string> paths;
+    for (const kzdriver::ModelIdentity& model : kzdriver::models()) {
+        paths.push_back(tree.addModule({model.model, "SN" + std::to_string(model.model),
+                                        "slot" + std::to_string(model.model), "0", ""}));
+    }
+
+    VOLDDeviceIteratorWithBusToken devices(kInterface);
+    size_t index = 0;
+    for (; !devices.atEnd(); devices.next(), ++index) {
+        ASSERT_LT(index, paths.size());
+        const kzdriver::ModelIdentity& model = kzdriver::models()[index];
+        EXPECT_EQ(devices.interfacePath(), paths[index]);
+        EXPECT_EQ(devices.getBusProperty("pciSubsystemID"), model.productId);
+        EXPECT_EQ(devices.getDeviceProperty("serialNumber"), "SN" + std::to_string(model.model));
+    }
+    EXPECT_EQ(index, paths.size());
+}
+
+TEST(DeviceIteratorTest, APropertyKeepsTheDriversBytes) {
+    kzdriver::DeviceTree tree;
+    tree.addModule({6620, "", "slot1", "0", ""});
+    tree.writeFile("slot1/deviceProperties/serialNumber", std::string("AB\0\n", 4));
+    tree.writeFile("slot1/busProperties/short", std::string("\x01\x02", 2));
+
+    const VOLDDeviceIteratorWithBusToken devices(kInterface);
+
+    EXPECT_EQ(devices.getDeviceProperty("serialNumber"), std::string("AB\0\n", 4));
+    EXPECT_EQ(devices.getBusProperty("short"), 0x0201u);
+}
+
+TEST(DeviceIteratorTest, FailuresAreThrownWithThePlatformCode) {
+    kzdriver::DeviceTree tree;
+    tree.addModule({6620, "SN", "slot1", "0", ""});
+    tree.writeFile("slot1/busProperties/wide", "12345");
+    tree.makeDirectory("slot2/deviceInterfaces/kzhx6_driver_kzhx6\\0");  // no interface path
+
+    VOLDDeviceIteratorWithBusToken devices(kInterface);
+
+    EXPECT_EQ(thrownCode([&] { devices.getBusProperty("missing"); }), -52006);
+    EXPECT_EQ(thrownCode([&] { devices.getBusProperty("wide"); }), -52019);
+    EXPECT_EQ(thrownCode([&] { devices.getDeviceProperty("missing"); }), -52006);
+    devices.next();
+    EXPECT_EQ(thrownCode([&] { devices.interfacePath(); }), -52006);
+    devices.next();
+    EXPECT_TRUE(devices.atEnd());
+}
+
+TEST(DeviceIteratorTest, TheThrownDetailsNameThePlaceOfTheFailure) {
+    kzdriver::DeviceTree tree;
+    tree.addModule({6610, "SN", "slot1", "0", ""});
+    const VOLDDeviceIteratorWithBusToken devices(kInterface);
+
+    try {
+        devices.getBusProperty("missing");
+        FAIL() << "nothing thrown";
+    } catch (const kzerr::Exception& exception) {
+        const std::string json = exception.status().text();
+        EXPECT_NE(json.find("\"file\":\"kzvold/linuxDevEnumHelper\""), std::string::npos) << json;
+        EXPECT_NE(json.find("\"line\":87"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"component\":\"kzhx6\""), std::string::npos) << json;
+    }
+}
+
+}  // namespace
