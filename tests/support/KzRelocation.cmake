@@ -16,7 +16,7 @@ function(kz_relocation_properties name out)
              COMMAND kztest_relocation_root ${root} ${file} ${PROJECT_SOURCE_DIR}/data/topology)
     set_tests_properties(${fixture} PROPERTIES FIXTURES_SETUP ${fixture})
   endif()
-  # One value per property: gtest_discover_tests splits list values.
+  # One value per property.
   set(${out}
       ENVIRONMENT "LD_LIBRARY_PATH=${KZ_RELOCATIONS_DIR}"
       ENVIRONMENT_MODIFICATION "KZ_RELOCATIONS_FILE=set:${file}"
