@@ -41,6 +41,9 @@ struct ControlBlock {
     std::atomic<uint32_t> temperature;
     std::atomic<uint32_t> rawResistance[kTestPortCount];
     std::atomic<uint32_t> relayCounts[kRelayCounterCount];
+    // One armed flash-write fault: the next write stores only this many bytes, then fails.
+    std::atomic<uint32_t> flashFaultArmed;
+    std::atomic<uint64_t> flashFaultBytes;
 };
 
 static_assert(sizeof(ControlBlock) <= kRegionAlignment, "control block fits its region");

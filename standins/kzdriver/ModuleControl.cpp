@@ -136,4 +136,9 @@ void ModuleControl::writeFlash(uint64_t offset, const std::vector<uint8_t>& byte
     std::copy(bytes.begin(), bytes.end(), module_->flashCache() + offset);
 }
 
+void ModuleControl::failNextFlashWrite(uint64_t bytesStored) {
+    module_->control().flashFaultBytes = bytesStored;
+    module_->control().flashFaultArmed = 1;
+}
+
 }  // namespace kzdriver

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ProcessLocal.h"
@@ -209,12 +210,27 @@ bool flashRange(Exchange& exchange, uint64_t offset, uint64_t size) {
     return true;
 }
 
+// Takes an armed flash-write fault: the bytes a failing write still stores.
+bool takeFlashFault(Exchange& exchange, uint64_t size, uint64_t& stored) {
+    if (control(exchange).flashFaultArmed.exchange(0) == 0) {
+        return false;
+    }
+    stored = std::min<uint64_t>(control(exchange).flashFaultBytes, size);
+    return true;
+}
+
 int commitWindow(Exchange& exchange) {
     const uint64_t offset = exchange.u64(16);
     const uint64_t size = exchange.u64(24);
     if (flashRange(exchange, offset, size)) {
+        uint64_t stored = size;
+        const bool fault = takeFlashFault(exchange, size, stored);
         FieldsGuard guard(control(exchange).fieldsLock);
-        std::memcpy(exchange.module.flash() + offset, exchange.module.flashCache() + offset, size);
+        std::memcpy(exchange.module.flash() + offset, exchange.module.flashCache() + offset,
+                    stored);
+        if (fault) {
+            return -EIO;
+        }
     }
     return 0;
 }
@@ -251,9 +267,14 @@ int writeRange(Exchange& exchange) {
         return -EFAULT;
     }
     if (flashRange(exchange, offset, size)) {
+        uint64_t stored = size;
+        const bool fault = takeFlashFault(exchange, size, stored);
         FieldsGuard guard(control(exchange).fieldsLock);
-        std::memcpy(exchange.module.flashCache() + offset, data, size);
-        std::memcpy(exchange.module.flash() + offset, data, size);
+        std::memcpy(exchange.module.flashCache() + offset, data, stored);
+        std::memcpy(exchange.module.flash() + offset, data, stored);
+        if (fault) {
+            return -EIO;
+        }
     }
     return 0;
 }

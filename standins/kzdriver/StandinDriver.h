@@ -149,6 +149,11 @@ public:
     // cache of it, which writeFlash updates as well).
     std::vector<uint8_t> readFlash(uint64_t offset, uint64_t size) const;
     void writeFlash(uint64_t offset, const std::vector<uint8_t>& bytes);
+    // The next request that writes the flash (writeRange, commitWindow), from any process,
+    // stores only the first bytesStored bytes of its range (writeRange puts no more than those
+    // into the driver's cache either) and then fails with EIO (-52024): a flash that breaks
+    // down part-way.
+    void failNextFlashWrite(uint64_t bytesStored);
 
 private:
     std::shared_ptr<detail::MappedModule> module_;
