@@ -1,0 +1,118 @@
+#include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
+
+#include <limits>
+
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "errors/Exception.h"
+#include "kzvold/StatusCodes.h"
+#include "kzvold/tStatus.h"
+#include "sass/utility/ErrorCodes.h"
+
+namespace sass {
+
+using nKZVOLDS100::tStatus;
+
+namespace {
+
+// Sends a request, and sends it again at once while it answers busy, until the busy answers
+// have lasted the limit. The status holds the last answer.
+template <typename Request>
+void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit, tStatus& status) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        status = tStatus{};
+        request(status);
+        if (status.code != nKZVOLDS100::kzvolderr_tryAgain ||
+            std::chrono::steady_clock::now() - start >= limit) {
+            return;
+        }
+    }
+}
+
+// Unlike tStatus::throwIfFailed, throws even while another exception unwinds: a lock that was
+// not taken must not be released, and an unwinding caller may still catch it.
+[[noreturn]] void raise(const tStatus& status) {
+    kzerr::Exception error;
+    tStatus::toJson(status, error.status());
+    throw error;
+}
+
+}  // namespace
+
+uint32_t narrowWordCount(size_t count) {
+    if (count > std::numeric_limits<uint32_t>::max()) {
+        tStatus status;
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
+        raise(status);
+    }
+    return static_cast<uint32_t>(count);
+}
+
+AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
+    kzhx6::iInterfaceProxy_switch* proxy, bool forReset,
+    std::chrono::steady_clock::duration busyRetryLimit)
+    : proxy_(proxy), busyRetryLimit_(busyRetryLimit) {
+    if (proxy_ == nullptr) {
+        kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
+        error.data().addComment("Variable name: proxy");
+        error.raise();
+    }
+    tStatus status;
+    sendWhileBusy(
+        [this, forReset](tStatus& attempt) {
+            if (forReset) {
+                proxy_->lockForReset(attempt);
+            } else {
+                proxy_->lock(attempt);
+            }
+        },
+        busyRetryLimit_, status);
+    if (status.isError()) {
+        raise(status);
+    }
+}
+
+AutoSwitchStateBufferLock::~AutoSwitchStateBufferLock() {
+    if (!released_) {
+        tStatus status;
+        sendUnlock(status);
+    }
+}
+
+void AutoSwitchStateBufferLock::release() {
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    tStatus status;
+    sendUnlock(status);
+    if (status.isError()) {
+        raise(status);
+    }
+}
+
+void AutoSwitchStateBufferLock::sendUnlock(tStatus& status) {
+    // appendCommands keeps the queue within 32 bits, so the count is exact.
+    const uint32_t count = static_cast<uint32_t>(words_.size());
+    const uint32_t* first = words_.empty() ? nullptr : words_.data();
+    sendWhileBusy(
+        [this, first, count](tStatus& attempt) {
+            proxy_->executeCommandsAndUnlock(first, count, commit_, attempt);
+        },
+        busyRetryLimit_, status);
+}
+
+void AutoSwitchStateBufferLock::appendCommands(const std::vector<uint32_t>& words) {
+    commit_ = false;
+    if (released_) {
+        // The words could no longer reach the driver.
+        tStatus status;
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
+        raise(status);
+    }
+    narrowWordCount(words_.size() + words.size());
+    words_.insert(words_.end(), words.begin(), words.end());
+}
+
+}  // namespace sass

@@ -1,0 +1,160 @@
+#include "sass/kernelResourceLock/KernelResourceLock.h"
+
+#include <time.h>
+
+#include "kzvold/StatusCodes.h"
+#include "sass/kernelResourceLock/KernelResourceLockErrors.h"
+
+namespace sass {
+
+using nKZVOLDS100::tStatus;
+
+namespace {
+
+// Holds the lock's mutex for one scope.
+class MutexHold {
+public:
+    explicit MutexHold(pthread_mutex_t& mutex) : mutex_(mutex) { pthread_mutex_lock(&mutex_); }
+    ~MutexHold() { pthread_mutex_unlock(&mutex_); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    pthread_mutex_t& mutex_;
+};
+
+}  // namespace
+
+KernelResourceLock::KernelResourceLock(tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    created_ = makeConditionVariable();
+    if (!created_) {
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
+        return;
+    }
+    mutexCreated_ = makeMutex();
+    if (!mutexCreated_) {
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
+        pthread_cond_destroy(&condition_);
+        created_ = false;
+        return;
+    }
+    signaled_ = true;
+    usable_ = true;
+}
+
+KernelResourceLock::~KernelResourceLock() {
+    if (mutexCreated_) {
+        invalidate();
+        {
+            MutexHold hold(mutex_);
+            while (waiters_ > 0) {
+                pthread_cond_wait(&condition_, &mutex_);
+            }
+        }
+        pthread_mutex_destroy(&mutex_);
+    }
+    if (created_) {
+        pthread_cond_destroy(&condition_);
+    }
+}
+
+bool KernelResourceLock::makeConditionVariable() {
+    pthread_condattr_t attributes;
+    if (pthread_condattr_init(&attributes) != 0) {
+        return pthread_cond_init(&condition_, nullptr) == 0;
+    }
+    // Waits are measured on the monotonic clock; without it the default clock serves.
+    const bool monotonic = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0;
+    const bool made = pthread_cond_init(&condition_, monotonic ? &attributes : nullptr) == 0;
+    pthread_condattr_destroy(&attributes);
+    return made;
+}
+
+bool KernelResourceLock::makeMutex() {
+    pthread_mutexattr_t attributes;
+    if (pthread_mutexattr_init(&attributes) != 0) {
+        return false;
+    }
+    const bool made = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) == 0 &&
+                      pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT) == 0 &&
+                      pthread_mutex_init(&mutex_, &attributes) == 0;
+    pthread_mutexattr_destroy(&attributes);
+    return made;
+}
+
+bool KernelResourceLock::usable() const {
+    if (!mutexCreated_) {
+        return false;
+    }
+    MutexHold hold(mutex_);
+    return usable_;
+}
+
+uint32_t KernelResourceLock::waiting() const {
+    if (!mutexCreated_) {
+        return 0;
+    }
+    MutexHold hold(mutex_);
+    return waiters_;
+}
+
+void KernelResourceLock::acquire(tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    if (!mutexCreated_) {
+        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+        return;
+    }
+    MutexHold hold(mutex_);
+    if (!usable_) {
+        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+        return;
+    }
+    ++waiters_;
+    int failure = 0;
+    while (!signaled_ && usable_ && failure == 0) {
+        failure = pthread_cond_wait(&condition_, &mutex_);
+    }
+    --waiters_;
+    if (!usable_) {
+        // Being destroyed: pass the wake-up on (the destructor waits for the last waiter).
+        signaled_ = true;
+        pthread_cond_broadcast(&condition_);
+        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+        return;
+    }
+    if (!signaled_) {
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
+        return;
+    }
+    if (autoReset_) {
+        signaled_ = false;
+    }
+}
+
+void KernelResourceLock::release(tStatus& status) {
+    if (status.isError() || !mutexCreated_) {
+        return;
+    }
+    MutexHold hold(mutex_);
+    signaled_ = true;
+    // Waiters and the destructor share the condition: a broadcast lets the first waiter take
+    // the lock and sends the others back to waiting.
+    pthread_cond_broadcast(&condition_);
+}
+
+void KernelResourceLock::invalidate() {
+    if (!mutexCreated_) {
+        return;
+    }
+    MutexHold hold(mutex_);
+    usable_ = false;
+    signaled_ = true;
+    pthread_cond_broadcast(&condition_);
+}
+
+}  // namespace sass

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include <boost/core/noncopyable.hpp>
+
+#include "kzvold/tStatus.h"
+
+namespace sass {
+
+// An in-process auto-reset event that stands for the driver's device-wide lock of a simulated
+// module. It starts free; acquire waits without time limit until it is free and takes it;
+// release frees it and lets one waiter in. It is not bound to a thread: any thread may release.
+// Every operation reports through the platform status and does nothing when it holds an error.
+class KernelResourceLock : private boost::noncopyable {
+public:
+    // A status that already holds an error, or a failure to make the condition variable
+    // (-52008) or the mutex (-52003), leaves the lock unusable.
+    explicit KernelResourceLock(nKZVOLDS100::tStatus& status);
+    // Invalidates the lock and waits until every thread that was waiting has left.
+    virtual ~KernelResourceLock();
+
+    // 0xBFFA500F when the lock is unusable or becomes unusable while waiting.
+    void acquire(nKZVOLDS100::tStatus& status);
+    void release(nKZVOLDS100::tStatus& status);
+    // Makes the lock unusable and wakes every waiter, which then reports 0xBFFA500F.
+    void invalidate();
+
+    bool usable() const;
+    // Threads waiting in acquire right now.
+    uint32_t waiting() const;
+
+private:
+    bool makeConditionVariable();
+    bool makeMutex();
+
+    pthread_cond_t condition_{};
+    mutable pthread_mutex_t mutex_{};
+    bool mutexCreated_ = false;
+    bool autoReset_ = true;
+    bool signaled_ = false;
+    bool created_ = false;
+    bool usable_ = false;
+    uint32_t waiters_ = 0;  // threads inside acquire; the destructor waits for them to leave
+};
+
+}  // namespace sass

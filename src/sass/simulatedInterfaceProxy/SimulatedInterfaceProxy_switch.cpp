@@ -1,0 +1,213 @@
+#include "sass/simulatedInterfaceProxy/SimulatedInterfaceProxy_switch.h"
+
+#include <limits>
+
+#include "kzvold/StatusCodes.h"
+#include "sass/simulatedInterfaceProxy/SimulatedSwitchErrors.h"
+
+namespace sass {
+
+using kzhx6::nKZVOLD000::MemoryMapping;
+using nKZVOLDS100::tStatus;
+
+namespace {
+
+constexpr uint32_t kAllOnes = std::numeric_limits<uint32_t>::max();
+
+// Truncates, or appends zero bytes; the bytes that stay keep their value.
+void resize(kzhtl::ByteBuffer& buffer, uint32_t size, tStatus& status) {
+    if (size < buffer.size()) {
+        buffer.truncate(size);
+    } else {
+        buffer.insertFill(buffer.size(), 0, size - buffer.size(), status);
+    }
+}
+
+}  // namespace
+
+SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initialState,
+                                                               uint64_t size, uint32_t settlingTime,
+                                                               uint32_t secondTiming,
+                                                               tStatus& status)
+    : lock_(status), settlingTime_(settlingTime), secondTiming_(secondTiming), mutex_(status) {
+    if (status.isError()) {
+        return;
+    }
+    if (size > std::numeric_limits<uint32_t>::max()) {
+        // Callers learn the size as an unsigned 32-bit value.
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_invalidParameter);
+        return;
+    }
+    if (initialState != nullptr) {
+        const auto* bytes = static_cast<const uint8_t*>(initialState);
+        committed_.insertRange(0, bytes, bytes + size, status);
+    } else {
+        committed_.insertFill(0, 0, size, status);
+    }
+}
+
+SimulatedInterfaceProxy_switch::~SimulatedInterfaceProxy_switch() {
+    lock_.invalidate();
+    atut::RecursiveMutexLock hold(mutex_);
+    locked_ = false;
+}
+
+void* SimulatedInterfaceProxy_switch::map(uint16_t, uint64_t, int32_t, MemoryMapping& mapping,
+                                          tStatus& status) {
+    if (status.isError()) {
+        return nullptr;
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    if (working_.size() != committed_.size()) {
+        working_.assign(committed_, status);
+        if (status.isError()) {
+            return nullptr;
+        }
+    }
+    mapping.address = working_.data();
+    mapping.length = working_.size();
+    return mapping.address;
+}
+
+void SimulatedInterfaceProxy_switch::unmap(MemoryMapping& mapping) {
+    mapping.address = nullptr;
+    mapping.length = 0;
+}
+
+void SimulatedInterfaceProxy_switch::lockForReset(tStatus& status) {
+    resetAndLock(0, 0, true, status);
+}
+
+void SimulatedInterfaceProxy_switch::resetAndLock(uint64_t, uint32_t, bool lock, tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    if (lock) {
+        // Taken first, so that a holder's update is not cut short by the reset.
+        lock_.acquire(status);
+        if (status.isError()) {
+            return;
+        }
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    if (lock) {
+        locked_ = true;
+    }
+    committed_.clear();
+    // The next map refills the working copy from the committed copy that the reset sizes anew.
+    working_.clear();
+}
+
+void SimulatedInterfaceProxy_switch::selfTest(tStatus&) {}
+
+void SimulatedInterfaceProxy_switch::lock(tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    // The holder takes the proxy's mutex to release the lock, so waiting here holds nothing.
+    lock_.acquire(status);
+    if (status.isError()) {
+        return;
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    locked_ = true;
+    if (!working_.empty()) {
+        working_.assign(committed_, status);
+        if (status.isError()) {
+            // A caller that sees a failed lock sends no unlock.
+            locked_ = false;
+            tStatus releaseStatus;
+            lock_.release(releaseStatus);
+        }
+    }
+}
+
+uint32_t SimulatedInterfaceProxy_switch::getSwitchStateBufferSize(tStatus& status) {
+    if (status.isError()) {
+        return 0;
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    return static_cast<uint32_t>(committed_.size());
+}
+
+void SimulatedInterfaceProxy_switch::setSwitchStateBufferSize(uint32_t size, tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    resize(committed_, size, status);
+    // A working copy that was handed out follows, so that the changes made to it under the
+    // current lock are kept; an empty one is filled from the committed copy when it is mapped.
+    if (!working_.empty()) {
+        resize(working_, size, status);
+    }
+}
+
+void SimulatedInterfaceProxy_switch::executeCommandsAndUnlock(const uint32_t*, uint32_t,
+                                                              bool commit, tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    {
+        atut::RecursiveMutexLock hold(mutex_);
+        if (!locked_) {
+            KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_accessDenied);
+            return;
+        }
+        // A working copy of another size is one that was not handed out since the buffer was
+        // sized anew, so it holds no update to keep.
+        if (commit && working_.size() == committed_.size()) {
+            committed_.assign(working_, status);
+        }
+        locked_ = false;
+    }
+    tStatus releaseStatus;
+    lock_.release(releaseStatus);
+    status.merge(releaseStatus);
+}
+
+uint32_t SimulatedInterfaceProxy_switch::waitForSettle(uint32_t, tStatus&) {
+    return 0;
+}
+
+uint32_t SimulatedInterfaceProxy_switch::getSettlingTime(tStatus& status) {
+    return status.isError() ? kAllOnes : settlingTime_.load();
+}
+
+void SimulatedInterfaceProxy_switch::setSettlingTime(uint32_t microseconds, tStatus& status) {
+    if (!status.isError()) {
+        settlingTime_.exchange(microseconds);
+    }
+}
+
+uint32_t SimulatedInterfaceProxy_switch::getSecondTiming(tStatus& status) {
+    return status.isError() ? kAllOnes : secondTiming_.load();
+}
+
+void SimulatedInterfaceProxy_switch::setSecondTiming(uint32_t value, tStatus& status) {
+    if (!status.isError()) {
+        secondTiming_.exchange(value);
+    }
+}
+
+uint32_t SimulatedInterfaceProxy_switch::getRelayCount(uint32_t, tStatus& status) {
+    return status.isError() ? kAllOnes : 0;
+}
+
+void SimulatedInterfaceProxy_switch::setRelayCount(uint32_t, uint32_t, tStatus& status) {
+    if (status.isError()) {
+        return;
+    }
+    KZVOLD_SET_STATUS(status, ivierrors::ERR_FUNCTION_NOT_SUPPORTED);
+}
+
+bool SimulatedInterfaceProxy_switch::isSettling(tStatus&) {
+    return false;
+}
+
+bool SimulatedInterfaceProxy_switch::isLocked() {
+    atut::RecursiveMutexLock hold(mutex_);
+    return locked_;
+}
+
+}  // namespace sass
