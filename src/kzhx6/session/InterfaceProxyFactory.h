@@ -1,0 +1,33 @@
+#pragma once
+
+#include <boost/core/noncopyable.hpp>
+
+#include "capabilities/CapabilitiesInterface.h"
+#include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_kzhx6.h"
+#include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
+
+namespace kzhx6 {
+
+// Makes the object through which a session reaches its module: a real module by interface
+// path, or a simulated one. Stateless; every operation returns a new object that the caller
+// owns and deletes, and raises its failures as kzerr::Exception.
+class InterfaceProxyFactory : private boost::noncopyable {
+public:
+    // A real module through its device file. Only a path that the driver's enumeration lists
+    // (compared exactly) is opened: no path from a caller reaches the device file unchecked.
+    // Null: KZHX6_ERR_NULL_POINTER. Over 256 characters: KZHX6_ERR_INVALID_RESOURCE_DESCRIPTOR
+    // with the length limit. Not listed, or not opening: the same code naming the path.
+    iInterfaceProxy_kzhx6* openDevice(const char* interfacePath) const;
+
+    // A simulated module of the model, with the model's timing, set to the topology (name
+    // matched without regard to letter case; unknown: KZHX6_ERR_INVALID_TOPOLOGY).
+    iInterfaceProxy_kzhx6* openSimulatedDevice(const ascapsu::CapabilitiesInterface& capabilities,
+                                               const char* topology) const;
+
+    // A simulated module that starts from a copy of the device's switch state, settling time and
+    // second timing value, read under the device's switch-state lock. The copy is independent of
+    // the device from then on. A device never set to a topology: KZHX6_ERR_NOT_INITIALIZED.
+    iInterfaceProxy_kzhx6* openSimulatedWithDeviceState(iInterfaceProxy_switch& device) const;
+};
+
+}  // namespace kzhx6

@@ -1,0 +1,51 @@
+#include "kzhx6/session/ResetToTopology.h"
+
+#include <string>
+#include <vector>
+
+#include "atat/CaseInsensitiveComparison.h"
+#include "atat/StringRange.h"
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "kzhx6/command/HX6CommandAssembler.h"
+#include "kzhx6/session/ErrorCodes.h"
+#include "sass/RAIISwitch/SwitchStateReset.h"
+#include "sass/command/NullCommandCombiner.h"
+#include "sass/command/RelayStepSequencer.h"
+#include "sass/topology/TopologyCaches.h"
+
+namespace kzhx6 {
+namespace {
+
+// The model's spelling of the name.
+std::string modelTopologyName(const ascapsu::CapabilitiesInterface& capabilities,
+                              const char* topology) {
+    if (topology == nullptr) {
+        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
+                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
+        error.data().addComment("Null Pointer - variable name: topology");
+        error.raise();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : capabilities.getTopologyCaps()) {
+        names.push_back(entry.first);
+    }
+    atat::StringRange<atat::CaseInsensitiveComparison> range(KZHX6_ERR_INVALID_TOPOLOGY);
+    range.initValueSet(true, names.begin(), names.end());
+    return range.coerce(topology);
+}
+
+}  // namespace
+
+void resetToTopology(iInterfaceProxy_switch& proxy,
+                     const ascapsu::CapabilitiesInterface& capabilities, const char* topology) {
+    const std::string name = modelTopologyName(capabilities, topology);
+    const sass::RelayIndexMap* relays = sass::relayInformationCache().get(name);
+    const sass::Topology* model = sass::topologyCache().get(name);
+    sass::RelayStepSequencer sequencer = sass::makeRelayStepSequencer(capabilities);
+    HX6CommandAssembler assembler(*relays);
+    sass::resetSwitchStateBuffer(&proxy, *model, name, &sequencer, &sass::nullCommandCombiner(),
+                                 &assembler, relays->size(), sass::relayDriveLimitOf(capabilities));
+}
+
+}  // namespace kzhx6

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sass/switchstate/ChannelAction.h"
+#include "sass/topology/Topology.h"
+
+namespace sass {
+
+// Turns the texts typed for the channel operations into channel actions: connection lists
+// ("ch0->com0, [ch1->ab0->com1]") for connect and disconnect, and paths ("ch0->ab0, ab0->com0")
+// for setPath. Names are matched without regard to case and resolved to the topology's
+// channels. Runs before the switch-state lock is taken and keeps no state, so any number of
+// threads may parse at once; a refused text changes nothing.
+class ChannelAPIInputProcessor {
+public:
+    // The topology is not owned and outlives the processor.
+    explicit ChannelAPIInputProcessor(const Topology* topology) : topology_(topology) {}
+
+    // One action per comma item, in item order, each with the given action (connect or
+    // disconnect); bracketed items are explicit paths.
+    std::vector<ChannelAction> parseConnectionList(const char* text, int32_t action) const;
+    // One explicit connect action along the chained hops.
+    ChannelAction parsePath(const char* text) const;
+    // The channel name in the topology's spelling. A null or blank name fails with errorCode and
+    // the elaboration term; an unknown one with the channel-name range's refusal.
+    std::string validateChannelName(const char* text, int32_t errorCode,
+                                    const char* elaborationTerm) const;
+
+private:
+    // Resolves the names of one item or path, in order. A name written twice, byte for byte, is
+    // refused. In an explicit path two spellings of one channel are refused as well, so a stored
+    // path never holds a channel twice.
+    ChannelAction makeChannelAction(int32_t action, bool isExplicit,
+                                    const std::vector<std::string>& names) const;
+
+    const Topology* topology_;
+};
+
+}  // namespace sass
