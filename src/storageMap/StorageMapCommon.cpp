@@ -98,10 +98,9 @@ uint64_t StorageMapCommon::getElementSize(uint32_t fieldOffset, tStatus& status)
     return field != nullptr && !status.isError() ? field->elementSize : 0;
 }
 
-const FieldDescriptor* StorageMapCommon::checkRawAccess(uint32_t fieldOffset, uint64_t index,
-                                                        uint64_t count, const void* pointer,
-                                                        uint64_t elementSize, bool setter,
-                                                        tStatus& status) {
+const FieldDescriptor* StorageMapCommon::checkFieldAccess(uint32_t fieldOffset, uint64_t index,
+                                                          uint64_t count, const void* pointer,
+                                                          tStatus& status) {
     if (!hasWindow(status)) {
         return nullptr;
     }
@@ -119,6 +118,17 @@ const FieldDescriptor* StorageMapCommon::checkRawAccess(uint32_t fieldOffset, ui
     }
     if (index >= field->count || count > field->count - index) {
         KZVOLD_SET_STATUS(status, kzregitools::kOutOfRange);
+        return nullptr;
+    }
+    return field;
+}
+
+const FieldDescriptor* StorageMapCommon::checkRawAccess(uint32_t fieldOffset, uint64_t index,
+                                                        uint64_t count, const void* pointer,
+                                                        uint64_t elementSize, bool setter,
+                                                        tStatus& status) {
+    const FieldDescriptor* field = checkFieldAccess(fieldOffset, index, count, pointer, status);
+    if (field == nullptr) {
         return nullptr;
     }
     if (elementSize != field->elementSize) {

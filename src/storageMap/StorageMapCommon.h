@@ -114,6 +114,9 @@ protected:
                      const FieldDescriptor* checksumField, devicewindow::DeviceWindow* window);
 
 private:
+    // The checks that raw and typed access share: window, field, pointer, index range.
+    const FieldDescriptor* checkFieldAccess(uint32_t fieldOffset, uint64_t index, uint64_t count,
+                                            const void* pointer, nKZVOLDS100::tStatus& status);
     // The field for a raw or typed access, or null with the status set.
     const FieldDescriptor* checkRawAccess(uint32_t fieldOffset, uint64_t index, uint64_t count,
                                           const void* pointer, uint64_t elementSize, bool setter,

@@ -179,23 +179,8 @@ const FieldDescriptor* StorageMapCommon::checkTypedAccess(uint32_t fieldOffset, 
                                                           uint64_t count, const void* pointer,
                                                           uint32_t type, bool setter,
                                                           tStatus& status) {
-    if (!hasWindow(status)) {
-        return nullptr;
-    }
-    const FieldDescriptor* field = getFieldDescriptor(fieldOffset, status);
-    if (status.isError()) {
-        return nullptr;
-    }
+    const FieldDescriptor* field = checkFieldAccess(fieldOffset, index, count, pointer, status);
     if (field == nullptr) {
-        KZVOLD_SET_STATUS(status, kzregitools::kFieldNotFound);
-        return nullptr;
-    }
-    if (pointer == nullptr) {
-        KZVOLD_SET_STATUS(status, kzregitools::kNullPointer);
-        return nullptr;
-    }
-    if (index >= field->count || count > field->count - index) {
-        KZVOLD_SET_STATUS(status, kzregitools::kOutOfRange);
         return nullptr;
     }
     if (setter && isChecksumField(*field)) {
