@@ -55,7 +55,8 @@ KZHX6_API void kzhx6_clearLastError(uint64_t session);
 
 KZHX6_API int32_t kzhx6_openSession(const char* interfacePath, uint64_t* sessionHandlePtr,
                                     kzerr_Status* status);
-/* resourceName: NULL, a name, or an empty buffer that receives the generated name. */
+/* resourceName: NULL, a name, or an empty text whose buffer receives the generated name and its
+ * NUL (37 bytes), also when the open then fails. */
 KZHX6_API int32_t kzhx6_openSimulated(char* resourceName, const char* topology,
                                       uint64_t* sessionHandlePtr, kzerr_Status* status);
 KZHX6_API int32_t kzhx6_openSimulatedWithDeviceState(const char* interfacePath,

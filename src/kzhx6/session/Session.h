@@ -1,16 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "atat/ErrorStore.h"
 #include "atat/Session.h"
+#include "capabilities/CapabilitiesInterface.h"
+#include "deviceWindow/DeviceWindow.h"
+#include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_kzhx6.h"
 
 namespace kzhx6 {
 
-// One open module as the core library sees it. This base keeps what the session table and the
-// export frame need of every session: its name and its last-error store.
+class SessionParts;
+
+// One open module as the core library sees it: its name, its last-error store and the parts it
+// composes over the module. Destroying it unmaps the switch state and closes the window and the
+// device proxy.
 class Session : public atat::Session {
 public:
+    // A session over an opened module; takes the proxy and window over first (see SessionParts).
+    Session(std::unique_ptr<iInterfaceProxy_kzhx6> proxy,
+            const ascapsu::CapabilitiesInterface& capabilities, std::string resourceName,
+            const std::string& serialNumber, bool infiniteRelayDriveAllowed,
+            std::unique_ptr<devicewindow::DeviceWindow> window);
+    // A session without a module: only what the table and the export frame need.
     explicit Session(std::string resourceName);
     ~Session() override;
 
@@ -23,9 +36,13 @@ public:
 
     atat::ErrorStore& lastErrors() { return lastErrors_; }
 
+    // The module's parts; a session without a module fails with 0xBFFA4019.
+    SessionParts& parts();
+
 private:
     atat::ErrorStore lastErrors_;
     const std::string resourceName_;
+    std::unique_ptr<SessionParts> parts_;
 };
 
 }  // namespace kzhx6

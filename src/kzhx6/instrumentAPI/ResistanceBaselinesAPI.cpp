@@ -1,0 +1,154 @@
+#include "kzhx6/instrumentAPI/ResistanceBaselinesAPI.h"
+
+#include <cmath>
+#include <vector>
+
+#include <boost/numeric/conversion/converter_policies.hpp>
+
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "kzhx6/instrumentAPI/ResistanceErrors.h"
+#include "kzhx6/session/ErrorCodes.h"
+#include "kzvold/Clock.h"
+#include "kzvold/ThrowingStatus.h"
+#include "storageMap/StorageMapUpdate.h"
+
+namespace kzhx6 {
+
+namespace {
+
+constexpr char kInvalidValue[] = "kUsageTypeInvalidValue";
+constexpr int32_t kContactCount = 4;
+
+void requirePointer(const void* pointer, const char* name) {
+    if (pointer == nullptr) {
+        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
+                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
+        error.data().addComment((std::string("Null Pointer - variable name: ") + name).c_str());
+        error.raise();
+    }
+}
+
+void requireContact(int32_t contact) {
+    if (contact < 0 || contact >= kContactCount) {
+        kzerr::ErrorBuilder error(KZHX6_ERR_INVALID_VALUE,
+                                  KZ_ERROR_LOCATION("KZHX6_ERR_INVALID_VALUE"));
+        error.data().addUsageInt32(kInvalidValue, contact);
+        error.raise();
+    }
+}
+
+// Finite: magnitude at most the largest value of the stored type.
+void requireFinite(double value) {
+    if (!std::isfinite(value)) {
+        kzerr::ErrorBuilder error(KZHX6_ERR_INVALID_VALUE,
+                                  KZ_ERROR_LOCATION("KZHX6_ERR_INVALID_VALUE"));
+        error.data().addUsageFloat(kInvalidValue, value);
+        error.raise();
+    }
+}
+
+using Storage = kzhx6_storagemaps::ManufacturingResistanceBaselineStorageMap;
+
+uint16_t readContact(Storage& map, int32_t contact, uint64_t entry) {
+    nKZVOLDS100::ThrowingStatus status;
+    switch (contact) {
+        case 0:
+            return map.getContact0ResistancesInMilliohms(entry, status);
+        case 1:
+            return map.getContact1ResistancesInMilliohms(entry, status);
+        case 2:
+            return map.getContact2ResistancesInMilliohms(entry, status);
+        default:
+            return map.getContact3ResistancesInMilliohms(entry, status);
+    }
+}
+
+void writeContact(Storage& map, int32_t contact, uint64_t entry, uint16_t milliohms,
+                  nKZVOLDS100::tStatus& status) {
+    switch (contact) {
+        case 0:
+            map.setContact0ResistancesInMilliohms(milliohms, entry, status);
+            break;
+        case 1:
+            map.setContact1ResistancesInMilliohms(milliohms, entry, status);
+            break;
+        case 2:
+            map.setContact2ResistancesInMilliohms(milliohms, entry, status);
+            break;
+        default:
+            map.setContact3ResistancesInMilliohms(milliohms, entry, status);
+            break;
+    }
+}
+
+}  // namespace
+
+ResistanceBaselinesAPI::ResistanceBaselinesAPI(const sass::RelayIndexMap& relays,
+                                               devicewindow::DeviceWindow& window)
+    : map_(kMapOffset, &window), relays_(relays), input_(&relays) {}
+
+uint16_t ResistanceBaselinesAPI::milliohmsOf(double ohms) {
+    if (!(ohms > 0.0)) {
+        return 0;
+    }
+    const double milliohms = ohms * 1000.0;
+    if (milliohms >= 65536.0) {
+        throw boost::numeric::positive_overflow();
+    }
+    return static_cast<uint16_t>(milliohms);
+}
+
+void ResistanceBaselinesAPI::read(const char* relayList, const int32_t* relayContacts,
+                                  float* temperatureInDegCelsius, int32_t* relayCounts,
+                                  double* resistancesInOhms) {
+    requirePointer(relayContacts, "relayContacts");
+    requirePointer(temperatureInDegCelsius, "temperatureInDegCelsius");
+    requirePointer(relayCounts, "relayCounts");
+    requirePointer(resistancesInOhms, "resistancesInOhms");
+    const std::vector<uint64_t> relays = input_.parseRelayList(relayList);
+    for (size_t i = 0; i < relays.size(); ++i) {
+        const uint64_t entry = relays_.hardwareIdOf(relays[i]);
+        {
+            nKZVOLDS100::ThrowingStatus status;
+            relayCounts[i] = static_cast<int32_t>(map_.getRelayCounts(entry, status));
+        }
+        requireContact(relayContacts[i]);
+        resistancesInOhms[i] = readContact(map_, relayContacts[i], entry) / 1000.0;
+    }
+    nKZVOLDS100::ThrowingStatus status;
+    *temperatureInDegCelsius = map_.getTemperature(status);
+}
+
+void ResistanceBaselinesAPI::write(const char* relayList, const int32_t* relayContacts,
+                                   const int32_t* relayCounts, const double* resistancesInOhms,
+                                   float temperatureInDegCelsius) {
+    requirePointer(relayContacts, "relayContacts");
+    requirePointer(relayCounts, "relayCounts");
+    requirePointer(resistancesInOhms, "resistancesInOhms");
+    requireFinite(temperatureInDegCelsius);
+    const std::vector<uint64_t> relays = input_.parseRelayList(relayList);
+
+    // Every value is checked and converted before the first store.
+    std::vector<uint16_t> milliohms(relays.size());
+    for (size_t i = 0; i < relays.size(); ++i) {
+        requireFinite(resistancesInOhms[i]);
+        milliohms[i] = milliohmsOf(resistancesInOhms[i]);
+        requireContact(relayContacts[i]);
+    }
+
+    nKZVOLDS100::ThrowingStatus status;
+    storagemap::StorageMapUpdate update(map_, status);
+    for (size_t i = 0; i < relays.size() && !status.isError(); ++i) {
+        const uint64_t entry = relays_.hardwareIdOf(relays[i]);
+        map_.setRelayCounts(static_cast<uint32_t>(relayCounts[i]), entry, status);
+        writeContact(map_, relayContacts[i], entry, milliohms[i], status);
+    }
+    map_.setTemperature(temperatureInDegCelsius, status);
+    nKZVOLD000::AbsoluteTimestamp now{};
+    map_.setTime(nKZVOLD000::currentTimestamp(now), status);
+    // Only the bytes that changed reach the flash.
+    update.commit(false, status);
+}
+
+}  // namespace kzhx6

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include <boost/core/noncopyable.hpp>
+
+#include "deviceWindow/DeviceWindow.h"
+#include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
+#include "sass/inputProcessor/RelayAPIInputProcessor.h"
+#include "sass/structures/RelayIndexMap.h"
+
+namespace kzhx6 {
+
+// The relays' stored resistance baselines in the session's device window: per relay (by its
+// hardware id) a count and four contact resistances in milliohms, one temperature for the map.
+// Takes no lock; the window serialises its own accesses.
+class ResistanceBaselinesAPI : private boost::noncopyable {
+public:
+    // Where the map lies in the window.
+    static constexpr uint64_t kMapOffset = 0x1C000;
+
+    // Neither is owned; both outlive the object.
+    ResistanceBaselinesAPI(const sass::RelayIndexMap& relays, devicewindow::DeviceWindow& window);
+    virtual ~ResistanceBaselinesAPI() = default;
+
+    // One element per listed relay, in list order, written as read.
+    void read(const char* relayList, const int32_t* relayContacts, float* temperatureInDegCelsius,
+              int32_t* relayCounts, double* resistancesInOhms);
+    // Checks every argument before it stores anything, then updates the map from what the module
+    // holds (so baselines that another process committed survive) and commits it.
+    void write(const char* relayList, const int32_t* relayContacts, const int32_t* relayCounts,
+               const double* resistancesInOhms, float temperatureInDegCelsius);
+
+    // Milliohms of a resistance: 0 for 0 or less, truncated; 65536 or more fails as a bad
+    // numeric conversion (positive overflow).
+    static uint16_t milliohmsOf(double ohms);
+
+private:
+    kzhx6_storagemaps::ManufacturingResistanceBaselineStorageMap map_;
+    const sass::RelayIndexMap& relays_;
+    sass::RelayAPIInputProcessor input_;
+};
+
+}  // namespace kzhx6
