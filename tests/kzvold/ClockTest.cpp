@@ -41,14 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TimestampCase{-1, 0, 4294967295 + 2082844800, 0},
                     TimestampCase{0x100000005, 0, 5 + 2082844800, 0}));
 
+// Bracketed by readings of the same clock: time() reads a coarse copy that may still show the
+// previous second, so it cannot bound a fine reading.
 TEST(ClockTest, CurrentTimestampFollowsTheRealtimeClock) {
-    const time_t before = time(nullptr);
+    timespec before{};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &before), 0);
     AbsoluteTimestamp timestamp{};
     AbsoluteTimestamp& result = nKZVOLD000::currentTimestamp(timestamp);
-    const time_t after = time(nullptr);
+    timespec after{};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &after), 0);
     EXPECT_EQ(&result, &timestamp);
-    EXPECT_GE(timestamp.seconds, static_cast<uint32_t>(before) + 2082844800ll);
-    EXPECT_LE(timestamp.seconds, static_cast<uint32_t>(after) + 2082844800ll);
+    EXPECT_GE(timestamp.seconds, static_cast<uint32_t>(before.tv_sec) + 2082844800ll);
+    EXPECT_LE(timestamp.seconds, static_cast<uint32_t>(after.tv_sec) + 2082844800ll);
 }
 
 TEST(ClockTest, MonotonicNanosecondsNeverGoBack) {

@@ -1,5 +1,6 @@
 #include "kzhx6/session/ResetToTopology.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "sass/RAIISwitch/SwitchStateReset.h"
 #include "sass/command/NullCommandCombiner.h"
 #include "sass/command/RelayStepSequencer.h"
+#include "sass/switchstate/SwitchStateLayout.h"
 #include "sass/topology/TopologyCaches.h"
 
 namespace kzhx6 {
@@ -46,6 +48,18 @@ void resetToTopology(iInterfaceProxy_switch& proxy,
     HX6CommandAssembler assembler(*relays);
     sass::resetSwitchStateBuffer(&proxy, *model, name, &sequencer, &sass::nullCommandCombiner(),
                                  &assembler, relays->size(), sass::relayDriveLimitOf(capabilities));
+}
+
+uint64_t largestSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities) {
+    uint64_t largest = 0;
+    for (const auto& entry : capabilities.getTopologyCaps()) {
+        const sass::RelayIndexMap* relays = sass::relayInformationCache().get(entry.first);
+        const sass::Topology* model = sass::topologyCache().get(entry.first);
+        largest = std::max<uint64_t>(
+            largest, sass::computeSwitchStateSize(relays->size(), model->channelNames.size(),
+                                                  model->connectionList.size()));
+    }
+    return largest;
 }
 
 }  // namespace kzhx6

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "capabilities/CapabilitiesInterface.h"
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
 
@@ -11,5 +13,9 @@ namespace kzhx6 {
 // reach the module under the switch-state lock, committed. Every failure is a kzerr::Exception.
 void resetToTopology(iInterfaceProxy_switch& proxy,
                      const ascapsu::CapabilitiesInterface& capabilities, const char* topology);
+
+// The largest switch-state size over the model's topologies (from the same caches): what a
+// simulated module of the model must hold so that no reset moves its buffer.
+uint64_t largestSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities);
 
 }  // namespace kzhx6

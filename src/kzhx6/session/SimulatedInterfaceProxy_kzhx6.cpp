@@ -13,11 +13,12 @@ constexpr uint32_t kNoContact = 4095;
 SimulatedInterfaceProxy_kzhx6::SimulatedInterfaceProxy_kzhx6(const void* initialState,
                                                              uint64_t size, uint32_t settlingTime,
                                                              uint32_t secondTiming,
-                                                             nKZVOLDS100::tStatus& status)
+                                                             nKZVOLDS100::tStatus& status,
+                                                             uint64_t reservedSize)
     : devicewindow::SimulatedInterfaceProxy_deviceWindow(&windows_),
       storagemap::SimulatedInterfaceProxy_storageMap(&maps_),
-      sass::SimulatedInterfaceProxy_switch(initialState, size, settlingTime, secondTiming, status) {
-}
+      sass::SimulatedInterfaceProxy_switch(initialState, size, settlingTime, secondTiming, status,
+                                           reservedSize) {}
 
 void SimulatedInterfaceProxy_kzhx6::configureTestPorts(uint32_t /*setting*/,
                                                        nKZVOLDS100::tStatus& /*status*/) {}

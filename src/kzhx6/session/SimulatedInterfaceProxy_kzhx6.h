@@ -27,9 +27,11 @@ class SimulatedInterfaceProxy_kzhx6
       public virtual kzhx6::iInterfaceProxy_kzhx6 {
 public:
     // initialState: size bytes of switch state that are copied, or null for a module that is not
-    // set to a topology yet. Failures of the switch part's construction go to the status.
+    // set to a topology yet. reservedSize: the largest switch-state size the module will take,
+    // so that its buffer never moves. Failures of the switch part's construction go to the status.
     SimulatedInterfaceProxy_kzhx6(const void* initialState, uint64_t size, uint32_t settlingTime,
-                                  uint32_t secondTiming, nKZVOLDS100::tStatus& status);
+                                  uint32_t secondTiming, nKZVOLDS100::tStatus& status,
+                                  uint64_t reservedSize = 0);
     ~SimulatedInterfaceProxy_kzhx6() override = default;
 
     // None of these looks at or changes the status.

@@ -1,5 +1,6 @@
 #include "sass/simulatedInterfaceProxy/SimulatedInterfaceProxy_switch.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "kzvold/StatusCodes.h"
@@ -23,17 +24,29 @@ void resize(kzhtl::ByteBuffer& buffer, uint32_t size, tStatus& status) {
     }
 }
 
+// Gives the buffer a block of at least capacity bytes; the contents stay.
+void reserve(kzhtl::ByteBuffer& buffer, uint64_t capacity, tStatus& status) {
+    if (capacity <= buffer.capacity()) {
+        return;
+    }
+    const uint64_t size = buffer.size();
+    buffer.insertFill(size, 0, capacity - size, status);
+    buffer.truncate(size);
+}
+
 }  // namespace
 
 SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initialState,
                                                                uint64_t size, uint32_t settlingTime,
                                                                uint32_t secondTiming,
-                                                               tStatus& status)
+                                                               tStatus& status,
+                                                               uint64_t reservedSize)
     : lock_(status), settlingTime_(settlingTime), secondTiming_(secondTiming), mutex_(status) {
     if (status.isError()) {
         return;
     }
-    if (size > std::numeric_limits<uint32_t>::max()) {
+    if (size > std::numeric_limits<uint32_t>::max() ||
+        reservedSize > std::numeric_limits<uint32_t>::max()) {
         // Callers learn the size as an unsigned 32-bit value.
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_invalidParameter);
         return;
@@ -44,6 +57,11 @@ SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initi
     } else {
         committed_.insertFill(0, 0, size, status);
     }
+    // A session keeps the mapped address across resets; a block that never moves cannot leave
+    // it dangling when a reset sizes the buffer anew.
+    const uint64_t capacity = std::max(size, reservedSize);
+    reserve(working_, capacity, status);
+    reserve(committed_, capacity, status);
 }
 
 SimulatedInterfaceProxy_switch::~SimulatedInterfaceProxy_switch() {
@@ -93,6 +111,7 @@ void SimulatedInterfaceProxy_switch::resetAndLock(uint64_t, uint32_t, bool lock,
     if (lock) {
         locked_ = true;
     }
+    workingIsCommitted_ = false;
     committed_.clear();
     // The next map refills the working copy from the committed copy that the reset sizes anew.
     working_.clear();
@@ -111,7 +130,10 @@ void SimulatedInterfaceProxy_switch::lock(tStatus& status) {
     }
     atut::RecursiveMutexLock hold(mutex_);
     locked_ = true;
-    if (!working_.empty()) {
+    const bool refresh = !working_.empty() && !workingIsCommitted_;
+    // The holder may change the working copy from here on.
+    workingIsCommitted_ = false;
+    if (refresh) {
         working_.assign(committed_, status);
         if (status.isError()) {
             // A caller that sees a failed lock sends no unlock.
@@ -135,6 +157,7 @@ void SimulatedInterfaceProxy_switch::setSwitchStateBufferSize(uint32_t size, tSt
         return;
     }
     atut::RecursiveMutexLock hold(mutex_);
+    workingIsCommitted_ = false;
     resize(committed_, size, status);
     // A working copy that was handed out follows, so that the changes made to it under the
     // current lock are kept; an empty one is filled from the committed copy when it is mapped.
@@ -158,6 +181,7 @@ void SimulatedInterfaceProxy_switch::executeCommandsAndUnlock(const uint32_t*, u
         // sized anew, so it holds no update to keep.
         if (commit && working_.size() == committed_.size()) {
             committed_.assign(working_, status);
+            workingIsCommitted_ = !status.isError();
         }
         locked_ = false;
     }

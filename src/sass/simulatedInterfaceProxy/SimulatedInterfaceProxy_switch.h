@@ -23,15 +23,19 @@ class SimulatedInterfaceProxy_switch : public virtual kzregitools::SimulatedInte
                                        private boost::noncopyable {
 public:
     // initialState: size bytes of a switch state to start from, or null for a module that is not
-    // set to a topology (size zero bytes, or 0 for none).
+    // set to a topology (size zero bytes, or 0 for none). reservedSize: the largest buffer size
+    // the module will be given (e.g. over all topologies of its model); both copies take that
+    // much memory at once, so the mapped working copy keeps one address for the module's life
+    // while no size beyond it is asked for.
     SimulatedInterfaceProxy_switch(const void* initialState, uint64_t size, uint32_t settlingTime,
-                                   uint32_t secondTiming, nKZVOLDS100::tStatus& status);
+                                   uint32_t secondTiming, nKZVOLDS100::tStatus& status,
+                                   uint64_t reservedSize = 0);
     // Wakes every thread still waiting for the lock with 0xBFFA500F and waits until they left.
     ~SimulatedInterfaceProxy_switch() override;
 
     // The working copy, brought to the committed size whenever its size differs; window, length
-    // and mode are ignored. The address stays the same across updates while the size does not
-    // grow.
+    // and mode are ignored. The address stays the same across updates and resets while the size
+    // stays within the reserved one.
     void* map(uint16_t window, uint64_t length, int32_t mode,
               kzhx6::nKZVOLD000::MemoryMapping& mapping, nKZVOLDS100::tStatus& status) override;
     void unmap(kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
@@ -42,7 +46,7 @@ public:
                       nKZVOLDS100::tStatus& status) override;
     void selfTest(nKZVOLDS100::tStatus& status) override;
     // Waits for the lock without holding the proxy's mutex, then drops the working copy's
-    // uncommitted changes.
+    // uncommitted changes (no copy when the last release committed: nothing is to drop).
     void lock(nKZVOLDS100::tStatus& status) override;
     uint32_t getSwitchStateBufferSize(nKZVOLDS100::tStatus& status) override;
     // Truncates, or appends zero bytes, in the committed copy and in a working copy that was
@@ -72,6 +76,9 @@ private:
     kzhtl::ByteBuffer committed_;
     KernelResourceLock lock_;
     bool locked_ = false;
+    // The working copy equals the committed one: the last release committed and no lock has been
+    // taken since. Lets a lock skip the refresh.
+    bool workingIsCommitted_ = false;
     std::atomic<uint32_t> settlingTime_;
     std::atomic<uint32_t> secondTiming_;
     atut::RecursiveMutex mutex_;

@@ -315,6 +315,50 @@ TEST(OpenSimulatedDeviceTest, EachModuleHasASwitchStateOfItsOwn) {
     EXPECT_EQ(switchStateOf(*second), before);
 }
 
+// A session keeps the address it mapped; resets to a larger topology and back must not leave
+// it pointing at freed memory (the size check alone lets the old address through again).
+TEST(OpenSimulatedDeviceTest, AMappingStaysValidAcrossResetsToALargerTopologyAndBack) {
+    const ascapsu::CapabilitiesInterface& capabilities = capabilitiesOf(6610);
+    std::string smallest;
+    std::string largest;
+    uint32_t smallestSize = UINT32_MAX;
+    uint32_t largestSize = 0;
+    for (const auto& entry : capabilities.getTopologyCaps()) {
+        // Measured on modules of their own: the module under test has seen only one size.
+        std::unique_ptr<iInterfaceProxy_kzhx6> probe(
+            kzhx6::InterfaceProxyFactory().openSimulatedDevice(capabilities, entry.first.c_str()));
+        tStatus status;
+        const uint32_t size = probe->getSwitchStateBufferSize(status);
+        if (size < smallestSize) {
+            smallestSize = size;
+            smallest = entry.first;
+        }
+        if (size > largestSize) {
+            largestSize = size;
+            largest = entry.first;
+        }
+    }
+    ASSERT_LT(smallestSize, largestSize);
+
+    std::unique_ptr<iInterfaceProxy_kzhx6> module(
+        kzhx6::InterfaceProxyFactory().openSimulatedDevice(capabilities, smallest.c_str()));
+    tStatus status;
+    MemoryMapping mapping;
+    const auto* mapped =
+        static_cast<const uint8_t*>(module->map(1, smallestSize, 1, mapping, status));
+    ASSERT_NE(mapped, nullptr);
+    kzhx6::resetToTopology(*module, capabilities, largest.c_str());
+    kzhx6::resetToTopology(*module, capabilities, smallest.c_str());
+
+    const std::vector<uint8_t> seen(mapped, mapped + smallestSize);
+    EXPECT_EQ(seen, switchStateOf(*module));
+    MemoryMapping again;
+    EXPECT_EQ(module->map(1, smallestSize, 1, again, status), mapped);
+    EXPECT_FALSE(status.isError()) << status.code;
+    module->unmap(again);
+    module->unmap(mapping);
+}
+
 struct RefusedTopology {
     const char* topology;
     int32_t code;

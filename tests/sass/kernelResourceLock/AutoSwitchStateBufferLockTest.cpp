@@ -123,7 +123,9 @@ TEST(AutoSwitchStateBufferLockTest, BusyAnswersBeyondTheRetryLimitAreRaised) {
     const kztest::RaisedError error = kztest::raisedBy(
         [&] { AutoSwitchStateBufferLock lock(&proxy, false, std::chrono::milliseconds(5)); });
     EXPECT_EQ(error.code, kzvolderr_tryAgain);
-    EXPECT_GE(proxy.count("lock"), 2u);
+    // How many resends fit in the limit is the scheduler's; that busy answers are resent is
+    // shown above with a counted number of them.
+    EXPECT_GE(proxy.count("lock"), 1u);
     EXPECT_EQ(proxy.count("unlock"), 0u);
 }
 
@@ -168,7 +170,8 @@ TEST(AutoSwitchStateBufferLockTest, AnUnlockBusyBeyondTheRetryLimitIsRaised) {
         lock.release();
     });
     EXPECT_EQ(error.code, kzvolderr_tryAgain);
-    EXPECT_GE(proxy.count("unlock"), 2u);
+    // A loaded machine may use up the limit before a resend; resends are shown above.
+    EXPECT_GE(proxy.count("unlock"), 1u);
 }
 
 TEST(AutoSwitchStateBufferLockTest, AFailedCommitIsRaisedAfterTheOneUnlock) {

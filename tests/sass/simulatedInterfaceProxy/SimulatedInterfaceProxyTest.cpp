@@ -124,6 +124,50 @@ TEST(SimulatedSwitchStateTest, ACommittedUpdateKeepsTheMappingInPlace) {
     EXPECT_EQ(lockedView(*module), (Bytes{1, 12}));
 }
 
+// A lock right after a committed release skips the refresh (both copies are equal); the
+// uncommitted update that follows must still be dropped, and a later one must start from it.
+TEST(SimulatedSwitchStateTest, AnUncommittedUpdateAfterACommittedOneIsDropped) {
+    struct Update {
+        uint8_t value;
+        bool commit;
+    };
+    const Update updates[] = {{10, true}, {20, false}, {30, false}, {40, true}, {50, false}};
+    auto module = makeModule({1, 2});
+    Bytes expected{1, 2};
+    for (const Update& update : updates) {
+        SCOPED_TRACE(static_cast<int>(update.value));
+        AutoSwitchStateBufferLock lock(module.get(), false);
+        tStatus status;
+        MemoryMapping mapping;
+        auto* bytes = static_cast<uint8_t*>(module->map(1, 2, 1, mapping, status));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(Bytes(bytes, bytes + 2), expected);
+        bytes[0] = update.value;
+        if (update.commit) {
+            lock.commit();
+            expected[0] = update.value;
+        }
+        lock.release();
+    }
+    EXPECT_EQ(lockedView(*module), expected);
+}
+
+// With the largest size reserved, the mapped block never moves, whatever sizes resets give.
+TEST(SimulatedSwitchStateTest, AReservedModuleKeepsItsMappingAcrossSizes) {
+    tStatus status;
+    SimulatedInterfaceProxy_switch module(nullptr, 0, kSettlingTime, kSecondTiming, status, 64);
+    ASSERT_EQ(status.code, 0);
+    reset(module, Bytes(4, 7));
+    MemoryMapping mapping;
+    const void* mapped = module.map(1, 4, 1, mapping, status);
+    for (const size_t size : {64u, 16u, 4u}) {
+        SCOPED_TRACE(size);
+        reset(module, Bytes(size, static_cast<uint8_t>(size)));
+        EXPECT_EQ(module.map(1, size, 1, mapping, status), mapped);
+        EXPECT_EQ(lockedView(module), Bytes(size, static_cast<uint8_t>(size)));
+    }
+}
+
 TEST(SimulatedSwitchStateTest, ACommitWithoutAMappingKeepsTheState) {
     auto module = makeModule({1, 2});
     {
