@@ -25,9 +25,14 @@ uint64_t address(Pointer* pointer) {
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
-#define KZHX6_BLOCK_LAYOUT(Block, size, codeOffset)         \
-    static_assert(sizeof(Block) == (size), #Block " size"); \
-    static_assert(offsetof(Block, code) == (codeOffset), #Block " code offset")
+// Padding is spelled out as members: the compiler may leave implicit padding bytes undefined
+// even after a memset, and every byte of a block reaches the driver.
+#define KZHX6_BLOCK_LAYOUT(Block, size, codeOffset)                              \
+    static_assert(sizeof(Block) == (size), #Block " size");                      \
+    static_assert(offsetof(Block, code) == (codeOffset), #Block " code offset"); \
+    static_assert(std::has_unique_object_representations<Block>::value, #Block   \
+                  " has "                                                        \
+                  "implicit padding")
 
 // ---- outputs
 
@@ -45,6 +50,7 @@ KZHX6_BLOCK_LAYOUT(Uint32Out, 8, 4);
 struct Uint64Out {
     uint64_t value;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(Uint64Out, 16, 8);
 
@@ -71,6 +77,7 @@ KZHX6_BLOCK_LAYOUT(Uint32In, 8, 4);
 struct AddressIn {
     uint64_t address;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(AddressIn, 16, 8);
 
@@ -80,7 +87,9 @@ struct ResetAndLockIn {
     uint64_t value;
     uint32_t value2;
     uint8_t lock;
+    uint8_t padding0[3];
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(ResetAndLockIn, 24, 16);
 static_assert(offsetof(ResetAndLockIn, lock) == 12, "ResetAndLockIn layout");
@@ -89,7 +98,9 @@ struct ExecuteCommandsIn {
     uint64_t words;
     uint32_t count;
     uint8_t commit;
+    uint8_t padding0[3];
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(ExecuteCommandsIn, 24, 16);
 static_assert(offsetof(ExecuteCommandsIn, commit) == 12, "ExecuteCommandsIn layout");
@@ -109,6 +120,7 @@ struct CommitWindowIn {
     uint64_t offset;
     uint64_t size;
     uint8_t force;
+    uint8_t padding0[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(CommitWindowIn, 40, 36);
@@ -117,6 +129,7 @@ struct NameIn {
     uint64_t name;
     uint64_t nameLength;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(NameIn, 24, 16);
 
@@ -127,6 +140,7 @@ struct WriteRangeIn {
     uint64_t offset;
     uint64_t size;
     uint8_t force;
+    uint8_t padding0[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(WriteRangeIn, 48, 44);
@@ -138,6 +152,7 @@ struct ReadRangeIn {
     uint64_t size;
     uint64_t output;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(ReadRangeIn, 48, 40);
 
@@ -148,6 +163,7 @@ struct WriteCachedRangeIn {
     uint64_t offset;
     uint64_t size;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(WriteCachedRangeIn, 48, 40);
 
@@ -157,6 +173,7 @@ struct RefreshRangeIn {
     uint64_t offset;
     uint64_t size;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(RefreshRangeIn, 40, 32);
 
@@ -166,6 +183,7 @@ struct CommitStorageMapIn {
     uint64_t name;
     uint64_t nameLength;
     uint8_t force;
+    uint8_t padding0[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(CommitStorageMapIn, 24, 20);
@@ -182,11 +200,13 @@ struct RawIn {
     uint64_t name;
     uint64_t nameLength;
     uint32_t fieldOffset;
+    uint8_t padding0[4];
     uint64_t index;
     uint64_t count;
     uint64_t data;
     uint64_t elementSize;
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(RawIn, 64, 56);
 
@@ -198,6 +218,7 @@ struct Arm00In {
     uint32_t c;
     uint32_t d;
     uint8_t flag;
+    uint8_t padding0[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(Arm00In, 32, 28);
@@ -215,7 +236,9 @@ struct Arm02In {
     uint64_t b;
     uint32_t c;
     uint8_t flag;
+    uint8_t padding0[3];
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(Arm02In, 32, 24);
 
@@ -223,6 +246,7 @@ struct Arm08In {
     uint64_t a;
     uint64_t b;
     uint8_t flag;
+    uint8_t padding0[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(Arm08In, 24, 20);
@@ -233,6 +257,7 @@ struct Arm09In {
     uint32_t c;
     uint32_t d;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(Arm09In, 32, 24);
 
@@ -240,9 +265,11 @@ struct Arm0BIn {
     uint64_t a;
     uint64_t b;
     uint32_t c;
+    uint8_t padding0[4];
     uint64_t d;
     uint64_t e;
     uint8_t flag;
+    uint8_t padding1[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(Arm0BIn, 48, 44);
@@ -251,8 +278,10 @@ struct ArmWideIn {  // 0x20810C, 0x20810E, 0x208110
     uint64_t a;
     uint64_t b;
     uint32_t c;
+    uint8_t padding0[4];
     uint64_t d;
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(ArmWideIn, 40, 32);
 
@@ -260,9 +289,11 @@ struct Arm0DIn {
     uint64_t a;
     uint64_t b;
     uint32_t c;
+    uint8_t padding0[4];
     uint64_t d;
     uint64_t e;
     int32_t code;
+    uint8_t padding1[4];
 };
 KZHX6_BLOCK_LAYOUT(Arm0DIn, 48, 40);
 
@@ -270,8 +301,10 @@ struct Arm0FIn {
     uint64_t a;
     uint64_t b;
     uint32_t c;
+    uint8_t padding0[4];
     uint64_t d;
     uint8_t flag;
+    uint8_t padding1[3];
     int32_t code;
 };
 KZHX6_BLOCK_LAYOUT(Arm0FIn, 40, 36);
@@ -284,6 +317,7 @@ struct Arm11In {
     uint64_t d;
     uint64_t e;
     int32_t code;
+    uint8_t padding0[4];
 };
 KZHX6_BLOCK_LAYOUT(Arm11In, 48, 40);
 static_assert(offsetof(Arm11In, inOut) == 20, "Arm11In layout");
