@@ -68,31 +68,32 @@ DeviceTree::~DeviceTree() {
     ::nftw(folder_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string DeviceTree::addModule(ModuleSpec spec) {
-    const ModelIdentity* identity = findModel(spec.model);
+std::string DeviceTree::addModule(ModuleSpec layout) {
+    const ModelIdentity* identity = findModel(layout.model);
     if (identity == nullptr) {
-        throw std::invalid_argument("stand-in driver: unknown model " + std::to_string(spec.model));
+        throw std::invalid_argument("stand-in driver: unknown model " +
+                                    std::to_string(layout.model));
     }
-    if (spec.deviceName.empty()) {
-        spec.deviceName = "device" + std::to_string(modules_);
+    if (layout.deviceName.empty()) {
+        layout.deviceName = "device" + std::to_string(modules_);
     }
-    if (spec.interfacePath.empty()) {
-        spec.interfacePath = folder_ + "/dev/kzhx6-" + spec.deviceName;
+    if (layout.interfacePath.empty()) {
+        layout.interfacePath = folder_ + "/dev/kzhx6-" + layout.deviceName;
     }
     ++modules_;
-    const std::string device = spec.deviceName + "/";
+    const std::string device = layout.deviceName + "/";
     writeFile(
-        device + "deviceInterfaces/" + kInterfaceName + "\\" + spec.instance + "/interfacePath",
-        spec.interfacePath);
+        device + "deviceInterfaces/" + kInterfaceName + "\\" + layout.instance + "/interfacePath",
+        layout.interfacePath);
     const uint32_t id = identity->productId;
     const char productId[4] = {static_cast<char>(id & 0xFF), static_cast<char>((id >> 8) & 0xFF),
                                static_cast<char>((id >> 16) & 0xFF),
                                static_cast<char>((id >> 24) & 0xFF)};
     writeFile(device + "busProperties/pciSubsystemID", std::string(productId, 4));
-    writeFile(device + "deviceProperties/serialNumber", spec.serialNumber);
-    makeDirectories(spec.interfacePath.substr(0, spec.interfacePath.rfind('/')));
-    createDeviceFile(spec.interfacePath, spec.model);
-    return spec.interfacePath;
+    writeFile(device + "deviceProperties/serialNumber", layout.serialNumber);
+    makeDirectories(layout.interfacePath.substr(0, layout.interfacePath.rfind('/')));
+    createDeviceFile(layout.interfacePath, layout.model);
+    return layout.interfacePath;
 }
 
 void DeviceTree::writeFile(const std::string& relativePath, const std::string& bytes) const {

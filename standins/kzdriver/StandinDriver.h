@@ -76,7 +76,7 @@ public:
     // Lays out a module under the interface kInterfaceName: interfacePath, the bus property
     // pciSubsystemID (4 bytes, little endian), the device property serialNumber (the text, no
     // terminator) and the device file. Returns the interface path.
-    std::string addModule(ModuleSpec spec = {});
+    std::string addModule(ModuleSpec layout = {});
 
     // Writes a file below the root (parents made as needed) with exactly these bytes.
     void writeFile(const std::string& relativePath, const std::string& bytes) const;

@@ -142,9 +142,9 @@ public:
 
 private:
     static kzdriver::ModuleSpec specOf(uint32_t model) {
-        kzdriver::ModuleSpec spec;
-        spec.model = model;
-        return spec;
+        kzdriver::ModuleSpec layout;
+        layout.model = model;
+        return layout;
     }
 
     kzdriver::DeviceTree tree_;

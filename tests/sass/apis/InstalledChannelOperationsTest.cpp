@@ -262,9 +262,9 @@ protected:
         kzhx6::iInterfaceProxy_switch* inner = nullptr;
         if (GetParam()) {
             tree_ = std::make_unique<kzdriver::DeviceTree>();
-            kzdriver::ModuleSpec spec;
-            spec.model = 6620;
-            const std::string path = tree_->addModule(spec);
+            kzdriver::ModuleSpec layout;
+            layout.model = 6620;
+            const std::string path = tree_->addModule(layout);
             device_ = std::make_unique<kzhx6::tInterfaceProxy_kzhx6>();
             nKZVOLDS100::tStatus status;
             device_->open(path.c_str(), status);
