@@ -1,27 +1,11 @@
 // Resistance measurement and the stored resistance baselines of a session.
-#include "ExportStatus.h"
+#include "SessionExport.h"
 #include "kzhx6.h"
-#include "kzhx6/session/Session.h"
-#include "kzhx6/session/SessionParts.h"
-#include "kzhx6/session/SessionTable.h"
-
-namespace {
-
-// Runs body(SessionParts&) on the handle's session in the export frame.
-template <typename Body>
-int32_t onSession(uint64_t session, kzerr_Status* status, Body&& body) {
-    return kzhx6::framed(kzhx6::statusOf(status), [&](kzhx6::ErrorHandler& frame) {
-        const kzhx6::SessionPtr held = frame.getSessionForHandle(session);
-        body(held->parts());
-    });
-}
-
-}  // namespace
 
 extern "C" {
 
 KZHX6_API int32_t kzhx6_initializeResistanceMeasurements(uint64_t session, kzerr_Status* status) {
-    return onSession(session, status, [](kzhx6::SessionParts& parts) {
+    return kzhx6::onSessionParts(session, status, [](kzhx6::SessionParts& parts) {
         parts.resistanceMeasurements().initialize();
     });
 }
@@ -29,16 +13,17 @@ KZHX6_API int32_t kzhx6_initializeResistanceMeasurements(uint64_t session, kzerr
 KZHX6_API int32_t kzhx6_configureResistanceMeasurementsTestPorts(uint64_t session,
                                                                  uint32_t testPorts,
                                                                  kzerr_Status* status) {
-    return onSession(session, status, [testPorts](kzhx6::SessionParts& parts) {
+    return kzhx6::onSessionParts(session, status, [testPorts](kzhx6::SessionParts& parts) {
         parts.resistanceMeasurements().configureTestPorts(testPorts);
     });
 }
 
 KZHX6_API int32_t kzhx6_measureResistance(uint64_t session, double* measuredResistanceInOhms,
                                           kzerr_Status* status) {
-    return onSession(session, status, [measuredResistanceInOhms](kzhx6::SessionParts& parts) {
-        parts.resistanceMeasurements().measure(measuredResistanceInOhms);
-    });
+    return kzhx6::onSessionParts(
+        session, status, [measuredResistanceInOhms](kzhx6::SessionParts& parts) {
+            parts.resistanceMeasurements().measure(measuredResistanceInOhms);
+        });
 }
 
 KZHX6_API int32_t kzhx6_readResistanceBaselines(uint64_t session, const char* relayList,
@@ -46,7 +31,7 @@ KZHX6_API int32_t kzhx6_readResistanceBaselines(uint64_t session, const char* re
                                                 float* temperatureInDegCelsius,
                                                 int32_t* relayCounts, double* resistancesInOhms,
                                                 kzerr_Status* status) {
-    return onSession(session, status, [&](kzhx6::SessionParts& parts) {
+    return kzhx6::onSessionParts(session, status, [&](kzhx6::SessionParts& parts) {
         parts.resistanceBaselines().read(relayList, relayContacts, temperatureInDegCelsius,
                                          relayCounts, resistancesInOhms);
     });
@@ -58,7 +43,7 @@ KZHX6_API int32_t kzhx6_writeResistanceBaselines(uint64_t session, const char* r
                                                  const double* resistancesInOhms,
                                                  float temperatureInDegCelsius,
                                                  kzerr_Status* status) {
-    return onSession(session, status, [&](kzhx6::SessionParts& parts) {
+    return kzhx6::onSessionParts(session, status, [&](kzhx6::SessionParts& parts) {
         parts.resistanceBaselines().write(relayList, relayContacts, relayCounts, resistancesInOhms,
                                           temperatureInDegCelsius);
     });

@@ -667,4 +667,42 @@ TEST_F(RealModuleTest, BaselinesReachTheFlashWindowAndKeepAnotherWritersEntries)
     EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0);
 }
 
+TEST_F(RealModuleTest, SwitchesOnTheModuleAndKeepsItsRelayCounts) {
+    reset();
+    const uint64_t handle = open();
+    kzdriver::ModuleControl module(path_);
+    module.clearUnlocks();
+    // K1_7 is hardware id 71.
+    ASSERT_EQ(kzhx6_connect(handle, "r1->c7", nullptr), 0) << lastError(handle);
+    const std::vector<kzdriver::UnlockRecord> unlocks = module.unlocks();
+    ASSERT_FALSE(unlocks.empty());
+    EXPECT_TRUE(unlocks.back().commit);
+    EXPECT_FALSE(unlocks.back().words.empty());
+    EXPECT_EQ(module.relayCount(71), 1u);
+    int32_t position = 0;
+    EXPECT_EQ(kzhx6_getRelayPositions(handle, "K1_7", &position, nullptr), 0);
+    EXPECT_EQ(position, 11);
+
+    const uint32_t written[2] = {123456, 7};
+    ASSERT_EQ(kzhx6_setRelayCounts(handle, "K1_7, K0_0", written, nullptr), 0)
+        << lastError(handle);
+    EXPECT_EQ(module.relayCount(71), 123456u);
+    EXPECT_EQ(module.relayCount(0), 7u);
+    module.setRelayCount(0, 9);
+    uint32_t read[2] = {0, 0};
+    ASSERT_EQ(kzhx6_getRelayCounts(handle, "K1_7,K0_0", read, nullptr), 0);
+    EXPECT_EQ(read[0], 123456u);
+    EXPECT_EQ(read[1], 9u);
+
+    // The model and serial number are the module's own.
+    char text[32];
+    size_t needed = 0;
+    ASSERT_EQ(kzhx6_getAttributeString(handle, nullptr, 1150015, text, sizeof text, &needed,
+                                       nullptr),
+              0)
+        << lastError(handle);
+    EXPECT_STREQ(text, "SN6620");
+    EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0);
+}
+
 }  // namespace

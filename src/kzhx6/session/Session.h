@@ -39,6 +39,15 @@ public:
     // The module's parts; a session without a module fails with 0xBFFA4019.
     SessionParts& parts();
 
+    // Typed access to the attribute (attributeId, channel) under the session mutex. A null or
+    // blank channel name selects the attribute without channel; any other must name a channel of
+    // the topology (0xBFFA0020). T is uint64_t, uint32_t, int32_t, double, std::string, bool or
+    // kztypes::AbsoluteTime.
+    template <typename T>
+    void getAttribute(const char* channelName, int32_t attributeId, T* value);
+    template <typename T>
+    void setAttribute(const char* channelName, int32_t attributeId, const T& value);
+
 private:
     atat::ErrorStore lastErrors_;
     const std::string resourceName_;

@@ -50,6 +50,8 @@ public:
     void resetToInitialState(AutoSwitchStateBufferLockInterface& lock) override;
     // The same channel twice gives kPathUnsupported without taking the lock.
     void canConnect(const char* channel1, const char* channel2, int32_t* pathCapability) override;
+    // Resolves the channel names that callers type, for instance in attribute keys.
+    const ChannelAPIInputProcessor& inputProcessor() const { return inputProcessor_; }
 
 private:
     // Takes the lock, writes the actions, commits and releases; a refusal releases uncommitted.

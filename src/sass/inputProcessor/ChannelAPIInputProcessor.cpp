@@ -74,6 +74,15 @@ std::string ChannelAPIInputProcessor::validateChannelName(const char* text, int3
     return topology_->channelNames.nameRange.coerce(name);
 }
 
+std::string ChannelAPIInputProcessor::channelNameOrEmpty(const char* text) const {
+    const std::string name = text != nullptr ? trimWhiteSpace(text) : std::string();
+    return name.empty() ? name : topology_->channelNames.nameRange.coerce(name);
+}
+
+std::string trimChannelName(const char* channelName, const ChannelAPIInputProcessor& processor) {
+    return processor.channelNameOrEmpty(channelName);
+}
+
 ChannelAction ChannelAPIInputProcessor::makeChannelAction(
     int32_t action, bool isExplicit, const std::vector<std::string>& names) const {
     std::vector<ChannelIndex> path;

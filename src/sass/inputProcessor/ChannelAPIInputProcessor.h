@@ -28,6 +28,8 @@ public:
     // the elaboration term; an unknown one with the channel-name range's refusal.
     std::string validateChannelName(const char* text, int32_t errorCode,
                                     const char* elaborationTerm) const;
+    // The name in the topology's spelling, or "" for a null or blank name.
+    std::string channelNameOrEmpty(const char* text) const;
 
 private:
     // Resolves the names of one item or path, in order. A name written twice, byte for byte, is
@@ -38,5 +40,10 @@ private:
 
     const Topology* topology_;
 };
+
+// The channel part of an attribute key: a null or blank name selects the attribute without
+// channel (""); any other name, trimmed, must be a channel of the processor's topology and comes
+// back in the topology's spelling (else 0xBFFA0020 with the requested and possible values).
+std::string trimChannelName(const char* channelName, const ChannelAPIInputProcessor& processor);
 
 }  // namespace sass
