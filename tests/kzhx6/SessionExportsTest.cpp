@@ -684,8 +684,7 @@ TEST_F(RealModuleTest, SwitchesOnTheModuleAndKeepsItsRelayCounts) {
     EXPECT_EQ(position, 11);
 
     const uint32_t written[2] = {123456, 7};
-    ASSERT_EQ(kzhx6_setRelayCounts(handle, "K1_7, K0_0", written, nullptr), 0)
-        << lastError(handle);
+    ASSERT_EQ(kzhx6_setRelayCounts(handle, "K1_7, K0_0", written, nullptr), 0) << lastError(handle);
     EXPECT_EQ(module.relayCount(71), 123456u);
     EXPECT_EQ(module.relayCount(0), 7u);
     module.setRelayCount(0, 9);
@@ -697,9 +696,8 @@ TEST_F(RealModuleTest, SwitchesOnTheModuleAndKeepsItsRelayCounts) {
     // The model and serial number are the module's own.
     char text[32];
     size_t needed = 0;
-    ASSERT_EQ(kzhx6_getAttributeString(handle, nullptr, 1150015, text, sizeof text, &needed,
-                                       nullptr),
-              0)
+    ASSERT_EQ(
+        kzhx6_getAttributeString(handle, nullptr, 1150015, text, sizeof text, &needed, nullptr), 0)
         << lastError(handle);
     EXPECT_STREQ(text, "SN6620");
     EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0);

@@ -309,6 +309,27 @@ TEST(SessionExports, RefuseAClosedHandleAndKeepAnIncomingError) {
     }
 }
 
+TEST(SessionExports, AnUnknownHandleIsReportedInTheProcessWideStore) {
+    kzhx6_clearLastError(0);
+    EXPECT_EQ(kzhx6_connect(0, "a->b", nullptr), kInvalidSessionHandle);
+    const kztest::RaisedError stored = detailsOf(kInvalidSessionHandle, lastError(0).c_str());
+    EXPECT_EQ(stored.errorConstant, "Errors::invalidSessionHandleError");
+    EXPECT_EQ(stored.component, "kzhx6");
+    EXPECT_EQ(stored.translator, "pqlator_kzSwitch");
+}
+
+TEST(SessionExports, ASuccessReturnsTheWarningTheRecordHeld) {
+    uint64_t session = 0;
+    ASSERT_EQ(kzhx6_openSimulated(nullptr, kLayouts[0].topology, &session, nullptr), 0);
+    CallerStatus warned(7);
+    EXPECT_EQ(kzhx6_connect(session, "r0->c0", &warned), 7);
+    EXPECT_EQ(warned.code, 7);
+    int32_t position = 0;
+    EXPECT_EQ(kzhx6_getRelayPositions(session, "K0_0", &position, &warned), 7);
+    EXPECT_EQ(position, kPositionClosed);
+    EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
+}
+
 class AttributesOf : public ::testing::Test {
 protected:
     void SetUp() override {

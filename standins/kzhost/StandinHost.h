@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Stand-in for the graphical programming host's string run time, for tests. It defines the four
+// string functions that the core library imports weakly (LStrFromPtr, DSDisposeHandle,
+// ConvertSystemStringToUTF8, ConvertUTF8StringToSystem); a test executable linked with it
+// exports them, so the library's references bind to them when it loads. The host's system
+// encoding here is Latin-1, so converted text differs from the UTF-8 bytes it came from
+// wherever a character is outside ASCII. Every handle made and freed is counted.
+namespace kzhost {
+
+// A host string: count bytes, not terminated.
+struct Block {
+    int32_t count;
+    unsigned char bytes[1];
+};
+using Handle = Block**;
+
+// The host functions a test can make fail.
+enum class Call { lStrFromPtr, systemToUtf8, utf8ToSystem };
+
+// The code the failing functions return.
+inline constexpr int32_t kFailureCode = 1;
+
+struct Counts {
+    int64_t made = 0;
+    int64_t disposed = 0;
+    // Disposals of a null handle or of one that is not live (freed twice, or never made).
+    int64_t refused = 0;
+};
+
+Counts counts();
+int64_t liveHandles();
+// Whether the handle was made and not yet disposed.
+bool isLive(Handle handle);
+
+// While it lives, the call fails with kFailureCode and makes nothing, after it succeeded
+// `successesFirst` times.
+class FailingCall {
+public:
+    explicit FailingCall(Call call, int successesFirst = 0);
+    ~FailingCall();
+    FailingCall(const FailingCall&) = delete;
+    FailingCall& operator=(const FailingCall&) = delete;
+
+private:
+    Call call_;
+};
+
+// A host string holding these bytes unchanged (a test's own handle, counted like the host's).
+Handle makeString(const std::string& bytes);
+// The bytes of a handle; a null handle reads as empty.
+std::string bytesOf(Handle handle);
+// Frees a handle as DSDisposeHandle does; false when it was refused.
+bool dispose(Handle handle);
+
+// The host's encoding of UTF-8 text: Latin-1, with '?' for characters beyond it. False for a
+// text that is not UTF-8.
+bool utf8ToLatin1(const std::string& utf8, std::string& latin1);
+std::string latin1ToUtf8(const std::string& latin1);
+
+}  // namespace kzhost
