@@ -50,11 +50,15 @@ int32_t onAttribute(uint64_t session, HostString* channelName, const void* value
         if (channelName == nullptr) {
             raiseNullPointer("channelName ptr is null");
         }
-        if (value == nullptr) {
-            raiseNullPointer("value ptr is null");
+        if (errorJSON == nullptr) {
+            // Nothing could report the details: only the code comes back.
+            raiseNullPointer("errorJSON ptr is null");
         }
         std::string channel;
         gddataconv::fromHostString(channelName, channel);
+        if (value == nullptr) {
+            raiseNullPointer("value ptr is null");
+        }
         body(*held, channel.c_str());
     });
     if (result < 0 && errorJSON != nullptr) {
@@ -77,6 +81,9 @@ template <typename T>
 SessionType<T> toSession(const T& value) {
     if constexpr (std::is_same_v<T, kzhx6_AbsoluteTime>) {
         return kztypes::AbsoluteTime{value.fraction, value.seconds};
+    } else if constexpr (std::is_same_v<T, bool>) {
+        // The host's byte may hold any value; reading it as a bool would be undefined.
+        return *reinterpret_cast<const unsigned char*>(&value) != 0;
     } else {
         return value;
     }

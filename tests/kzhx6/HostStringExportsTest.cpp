@@ -349,6 +349,39 @@ TEST_P(NullValueTest, WithoutAnErrorVariableOnlyTheCodeComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(HostStrings, NullValueTest, testing::ValuesIn(kNullValues), caseName);
 
+TEST_F(HostAttributeTest, ANullErrorVariableRefusesTheCallAndWritesNothing) {
+    HostVariable none;
+    double before = 0.0;
+    ASSERT_EQ(kzhx6_GD_getAttributeDouble(session_, none.address(), kSettlingTime, &before,
+                                          HostVariable().address()),
+              0);
+    const double other = before + 0.01;
+    EXPECT_EQ(kzhx6_GD_setAttributeDouble(session_, none.address(), kSettlingTime, &other, nullptr),
+              kNullPointer);
+    double after = 0.0;
+    HostVariable error;
+    ASSERT_EQ(kzhx6_GD_getAttributeDouble(session_, none.address(), kSettlingTime, &after,
+                                          error.address()),
+              0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(error.get(), nullptr);
+}
+
+TEST_F(HostAttributeTest, AnyNonZeroByteSetsABoolean) {
+    HostVariable channel("c3");
+    HostVariable error;
+    const unsigned char hostByte = 0x02;
+    bool readBack = false;
+    ASSERT_EQ(
+        kzhx6_GD_setAttributeBoolean(session_, channel.address(), kIsSourceChannel,
+                                     reinterpret_cast<const bool*>(&hostByte), error.address()),
+        0);
+    ASSERT_EQ(kzhx6_GD_getAttributeBoolean(session_, channel.address(), kIsSourceChannel, &readBack,
+                                           error.address()),
+              0);
+    EXPECT_TRUE(readBack);
+}
+
 TEST_F(HostAttributeTest, ANullChannelVariableIsANullPointerError) {
     HostVariable error;
     int32_t value = 3;

@@ -234,6 +234,8 @@ TEST_F(SessionlessTest, ANullTopologyIsRefusedBeforeTheModuleIsTouched) {
     EXPECT_EQ(kztest::stringMember(status.json, "std_exception_what"),
               "Null Pointer - variable name: topology");
     EXPECT_EQ(kzdriver::ModuleControl(matrix_).lockGrants(), 0u);
+    // The module is named first: a path that names none is refused as such.
+    EXPECT_EQ(kzhx6_sessionless_reset("/dev/null", nullptr, nullptr), kInvalidInterfacePath);
 }
 
 // ---- A module never reset

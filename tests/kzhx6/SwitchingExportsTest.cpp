@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ExportTestSupport.h"
@@ -330,6 +331,58 @@ TEST(SessionExports, ASuccessReturnsTheWarningTheRecordHeld) {
     EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
 }
 
+TEST(SessionExports, ASwitchingErrorWithoutARecordGoesToTheSessionsStore) {
+    uint64_t session = 0;
+    ASSERT_EQ(kzhx6_openSimulated(nullptr, kLayouts[0].topology, &session, nullptr), 0);
+    kzhx6_clearLastError(0);
+    int32_t* const noStatus = nullptr;
+    EXPECT_EQ(kzhx6_canConnect(session, "r0", "c0", noStatus, nullptr), kNullPointer);
+    EXPECT_NE(lastError(session).find("pathStatus ptr is null"), std::string::npos);
+    EXPECT_EQ(lastError(0), "{}");
+    EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
+}
+
+// Switching from several threads beside attribute reads on one session: every thread's
+// connections land, and at the end every relay is open again.
+TEST(SessionExports, ThreadsShareOneSession) {
+    uint64_t session = 0;
+    ASSERT_EQ(kzhx6_openSimulated(nullptr, kLayouts[0].topology, &session, nullptr), 0);
+    constexpr int kRounds = 40;
+    std::vector<std::thread> threads;
+    std::vector<int32_t> failures(5, 0);
+    for (int row = 0; row < 4; ++row) {
+        threads.emplace_back([&, row] {
+            const std::string pair = "r" + std::to_string(row) + "->c" + std::to_string(row * 3);
+            for (int round = 0; round < kRounds; ++round) {
+                if (kzhx6_connect(session, pair.c_str(), nullptr) != 0 ||
+                    kzhx6_disconnect(session, pair.c_str(), nullptr) != 0) {
+                    ++failures[row];
+                }
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            double settling = 0.0;
+            bool debounced = false;
+            if (kzhx6_getAttributeDouble(session, nullptr, 1250004, &settling, nullptr) != 0 ||
+                kzhx6_getAttributeBoolean(session, nullptr, 1250002, &debounced, nullptr) != 0) {
+                ++failures[4];
+            }
+        }
+    });
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, std::vector<int32_t>(5, 0)) << lastError(session);
+    int32_t positions[4] = {0, 0, 0, 0};
+    ASSERT_EQ(kzhx6_getRelayPositions(session, "K0_0,K1_3,K2_6,K3_9", positions, nullptr), 0);
+    for (const int32_t position : positions) {
+        EXPECT_EQ(position, kPositionOpen);
+    }
+    EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
+}
+
 class AttributesOf : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -384,6 +437,8 @@ TEST_F(AttributesOf, ASimulatedMatrix) {
 }
 
 TEST_F(AttributesOf, Refusals) {
+    double bandwidthBefore = 0.0;
+    ASSERT_EQ(kzhx6_getAttributeDouble(session_, nullptr, 1250005, &bandwidthBefore, nullptr), 0);
     uint32_t u32 = 0;
     double real = 0.0;
     char text[8];
@@ -398,7 +453,7 @@ TEST_F(AttributesOf, Refusals) {
          [&](kzerr_Status* st) {
              return kzhx6_setAttributeDouble(session_, nullptr, 1250005, 1.0, st);
          },
-         kNotSettable, ""},
+         kNotSettable, "kUsageTypeAttributeIdentifier"},
         {"int32 read as uint32",
          [&](kzerr_Status* st) {
              return kzhx6_getAttributeUInt32(session_, nullptr, 1250018, &u32, st);
@@ -418,7 +473,7 @@ TEST_F(AttributesOf, Refusals) {
          [&](kzerr_Status* st) {
              return kzhx6_getAttributeBoolean(session_, "c64", 1250001, nullptr, st);
          },
-         kNullPointer, ""},
+         kNullPointer, "KZHX6_ERR_NULL_POINTER"},
         {"null size pointer",
          [&](kzerr_Status* st) {
              return kzhx6_getAttributeString(session_, nullptr, 1050512, text, sizeof text, nullptr,
@@ -445,6 +500,7 @@ TEST_F(AttributesOf, Refusals) {
     double bandwidth = 0.0;
     EXPECT_EQ(kzhx6_getAttributeDouble(session_, nullptr, 1250005, &bandwidth, nullptr), 0);
     EXPECT_GT(bandwidth, 0.0);
+    EXPECT_EQ(bandwidth, bandwidthBefore);
     EXPECT_EQ(kzhx6_getAttributeString(session_, nullptr, 1050512, nullptr, 0, &needed, nullptr),
               0);
     EXPECT_EQ(needed, sizeof "KZ PXIe-6620");

@@ -86,7 +86,8 @@ const ascapsu::TopologyCaps& storedTopologyCaps(const ascapsu::CapabilitiesInter
     if (found == topologies.end()) {
         kzerr::ErrorBuilder error(KZHX6_ERR_NOT_INITIALIZED,
                                   KZ_ERROR_LOCATION("KZHX6_ERR_NOT_INITIALIZED"));
-        error.data().addUsageString("kUsageTypeTopology", topologyName);
+        error.data().addComment(
+            "The SwitchStateBuffer holds no topology of this model - Reset the Switch");
         error.raise();
     }
     return found->second;

@@ -14,11 +14,11 @@
 namespace kzhx6 {
 
 void sessionlessReset(const char* interfacePath, const char* topology) {
+    const ListedDevice device = openListedDevice(interfacePath);
     if (topology == nullptr) {
         // Reported as the internal software error that a text made from null would give.
         throw std::invalid_argument("Null Pointer - variable name: topology");
     }
-    const ListedDevice device = openListedDevice(interfacePath);
     resetToTopology(*device.proxy, *device.capabilities, topology);
 }
 
