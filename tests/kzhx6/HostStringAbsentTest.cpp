@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "ExportCodes.h"
 #include "ExportTestSupport.h"
 #include "kzhx6.h"
 
 namespace {
 
-constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
-constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
-constexpr int32_t kConversionFailed = -52004;
+using namespace kzhx6test::codes;
+
 constexpr char kMatrix[] = "6620/2-Wire 4x64 Matrix";
 constexpr int32_t kRows = 1250018;
 

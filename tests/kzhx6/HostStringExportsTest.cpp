@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportCodes.h"
 #include "ExportTestSupport.h"
 #include "HostStringSupport.h"
 #include "kzhost/StandinHost.h"
@@ -17,19 +18,16 @@
 
 namespace {
 
+using namespace kzhx6test::codes;
+
 using kzhx6test::BalancedHandlesTest;
 using kzhx6test::detailsOf;
 using kzhx6test::HostVariable;
 using kzhx6test::toHost;
 
-constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
-constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
-constexpr int32_t kNotSettable = static_cast<int32_t>(0xBFFA000Du);
 constexpr int32_t kNoSuchAttribute = static_cast<int32_t>(0xBFFA0012u);
 constexpr int32_t kWrongType = static_cast<int32_t>(0xBFFA0015u);
 constexpr int32_t kNoSuchChannel = static_cast<int32_t>(0xBFFA0020u);
-constexpr int32_t kInvalidSessionHandle = static_cast<int32_t>(0xBFFA1190u);
-constexpr int32_t kConversionFailed = -52004;
 constexpr char kMatrix[] = "6620/2-Wire 4x64 Matrix";
 
 // Attributes of a session of the matrix.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportCodes.h"
 #include "ExportTestSupport.h"
 #include "capabilities/CapabilityRegistry.h"
 #include "deviceWindow/UserModeDeviceWindow.h"
@@ -24,18 +25,13 @@
 
 namespace {
 
+using namespace kzhx6test::codes;
+
 using kzhx6test::CallerStatus;
 using kzhx6test::detailsOf;
 using kzhx6test::lastError;
 
-constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
-constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
-constexpr int32_t kNotInitialized = static_cast<int32_t>(0xBFFA001Du);
 constexpr int32_t kAlreadyOpen = static_cast<int32_t>(0xBFFA4001u);
-constexpr int32_t kInvalidTopology = static_cast<int32_t>(0xBFFA400Du);
-constexpr int32_t kInternalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
-constexpr int32_t kInvalidSessionHandle = static_cast<int32_t>(0xBFFA1190u);
-constexpr int32_t kInvalidInterfacePath = static_cast<int32_t>(0xBFFA5042u);
 // The switch core's refusal of a name that is not in the relay table.
 constexpr int32_t kUnknownRelayName = static_cast<int32_t>(0xBFFA4026u);
 constexpr int32_t kNotCalibrated = static_cast<int32_t>(0xBFFA5046u);

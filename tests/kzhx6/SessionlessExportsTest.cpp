@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ExportCodes.h"
 #include "ExportTestSupport.h"
 #include "capabilities/CapabilityRegistry.h"
 #include "kzdriver/StandinDriver.h"
@@ -29,20 +30,13 @@
 
 namespace {
 
+using namespace kzhx6test::codes;
+
 using kzhx6test::CallerStatus;
 using kzhx6test::detailsOf;
 using kzhx6test::lastError;
 
-constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
-constexpr int32_t kAttributeNotFound = static_cast<int32_t>(0xBFFA0012u);
-constexpr int32_t kWrongAttributeType = static_cast<int32_t>(0xBFFA0015u);
-constexpr int32_t kNotInitialized = static_cast<int32_t>(0xBFFA001Du);
-constexpr int32_t kUnknownChannel = static_cast<int32_t>(0xBFFA0020u);
-constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
 constexpr int32_t kInvalidResourceDescriptor = static_cast<int32_t>(0xBFFA4002u);
-constexpr int32_t kInvalidTopology = static_cast<int32_t>(0xBFFA400Du);
-constexpr int32_t kInternalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
-constexpr int32_t kInvalidInterfacePath = static_cast<int32_t>(0xBFFA5042u);
 constexpr int32_t kIoError = -52024;
 constexpr uint32_t kSelfTestRequest = 0x200104;
 

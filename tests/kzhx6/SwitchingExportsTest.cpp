@@ -7,24 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "ExportCodes.h"
 #include "ExportTestSupport.h"
 #include "kzhx6.h"
 
 namespace {
 
+using namespace kzhx6test::codes;
+
 using kzhx6test::CallerStatus;
 using kzhx6test::detailsOf;
 using kzhx6test::lastError;
 
-constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
-constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
-constexpr int32_t kInvalidSessionHandle = static_cast<int32_t>(0xBFFA1190u);
 constexpr int32_t kNoSuchPath = static_cast<int32_t>(0xBFFA2008u);
-constexpr int32_t kUnknownChannel = static_cast<int32_t>(0xBFFA0020u);
-constexpr int32_t kAttributeNotFound = static_cast<int32_t>(0xBFFA0012u);
-constexpr int32_t kWrongAttributeType = static_cast<int32_t>(0xBFFA0015u);
-constexpr int32_t kNotSettable = static_cast<int32_t>(0xBFFA000Du);
-constexpr int32_t kInternalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
 constexpr int32_t kFunctionNotSupported = static_cast<int32_t>(0xBFFA0011u);
 
 // Path capabilities that canConnect reports.
