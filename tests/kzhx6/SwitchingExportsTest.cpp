@@ -1,6 +1,7 @@
 // Switching, relay and attribute exports on simulated sessions of a matrix and a mux.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,11 +42,12 @@ struct Layout {
     uint64_t channelCount;
     const char* firstRelay;
     uint64_t relayCount;
+    const char* model;
 };
 
 const Layout kLayouts[] = {
-    {"6620/2-Wire 4x64 Matrix", "r1", "c7", "K1_7", "c63", 68, "K0_0", 256},
-    {"6611/2-Wire Dual 32x1 Mux", "ch40", "com1", "K40", "com1", 66, "K0", 79},
+    {"6620/2-Wire 4x64 Matrix", "r1", "c7", "K1_7", "c63", 68, "K0_0", 256, "KZ PXIe-6620"},
+    {"6611/2-Wire Dual 32x1 Mux", "ch40", "com1", "K40", "com1", 66, "K0", 79, "KZ PXIe-6611"},
 };
 
 class SessionOf : public ::testing::TestWithParam<Layout> {
@@ -209,6 +211,32 @@ TEST_P(SessionOf, ASimulatedModuleCountsNothing) {
     CallerStatus status;
     EXPECT_EQ(kzhx6_getRelayCounts(session_, "no such relay", nullptr, &status), kNullPointer);
     EXPECT_NE(detailsOf(status).json.find("relayCounts ptr is null"), std::string::npos);
+}
+
+TEST_P(SessionOf, ReadsAndWritesItsAttributes) {
+    const Layout& layout = GetParam();
+    int32_t channels = 0;
+    EXPECT_EQ(kzhx6_getAttributeInt32(session_, nullptr, 1050203, &channels, nullptr), 0);
+    EXPECT_EQ(static_cast<uint64_t>(channels), layout.channelCount);
+    char model[32];
+    size_t needed = 0;
+    EXPECT_EQ(
+        kzhx6_getAttributeString(session_, " ", 1050512, model, sizeof model, &needed, nullptr), 0);
+    EXPECT_STREQ(model, layout.model);
+
+    // A channel's own attribute, named in other letter case with blanks around it.
+    const std::string spelled = " " + std::string(layout.first) + "\t";
+    std::string upper = spelled;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    bool isSource = true;
+    ASSERT_EQ(kzhx6_setAttributeBoolean(session_, upper.c_str(), 1250001, true, nullptr), 0)
+        << lastError(session_);
+    EXPECT_EQ(kzhx6_getAttributeBoolean(session_, layout.first, 1250001, &isSource, nullptr), 0);
+    EXPECT_TRUE(isSource);
+    EXPECT_EQ(kzhx6_getAttributeBoolean(session_, layout.second, 1250001, &isSource, nullptr), 0);
+    EXPECT_FALSE(isSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, SessionOf, ::testing::ValuesIn(kLayouts),
