@@ -2,31 +2,10 @@
 
 #include <utility>
 
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "kzhx6/session/ErrorCodes.h"
-#include "kzhx6/session/InterfaceProxyFactoryErrors.h"
 #include "sass/command/NullCommandCombiner.h"
 
 namespace kzhx6 {
-
-namespace {
-
-// The shape of the topology that the switch state names.
-const ascapsu::TopologyCaps& topologyCapsOf(const ascapsu::CapabilitiesInterface& capabilities,
-                                            const std::string& topologyName) {
-    const ascapsu::TopologyCapsMap& map = capabilities.getTopologyCaps();
-    const auto found = map.find(topologyName);
-    if (found == map.end()) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NOT_INITIALIZED,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NOT_INITIALIZED"));
-        error.data().addUsageString("kUsageTypeTopology", topologyName);
-        error.raise();
-    }
-    return found->second;
-}
-
-}  // namespace
 
 SessionParts::SessionParts(std::unique_ptr<iInterfaceProxy_kzhx6> proxy,
                            const ascapsu::CapabilitiesInterface& capabilities,
@@ -40,11 +19,10 @@ SessionParts::SessionParts(std::unique_ptr<iInterfaceProxy_kzhx6> proxy,
       stepSequencer_(sass::makeRelayStepSequencer(capabilities)),
       assembler_(switchAccess_.relays()),
       registry_(kAttributeNotFound, kWrongAttributeType, Errors::internalSoftwareError),
-      instrumentAttributes_(
-          *proxy_, topologyCapsOf(capabilities, switchAccess_.layout().topologyName),
-          capabilities.getSignalCaps(), switchAccess_.relays().size(), serialNumber,
-          capabilities.getDeviceCaps().modelName, switchAccess_.topology(),
-          switchAccess_.topology().initiallyConnectedChannels, registry_),
+      instrumentAttributes_(*proxy_, switchAccess_.topologyCaps(), capabilities.getSignalCaps(),
+                            switchAccess_.relays().size(), serialNumber,
+                            capabilities.getDeviceCaps().modelName, switchAccess_.topology(),
+                            switchAccess_.topology().initiallyConnectedChannels, registry_),
       driveBookkeeper_(switchAccess_.switchState().relayStates,
                        sass::relayDriveLimitOf(capabilities)),
       relays_(switchAccess_.switchProxy(), switchAccess_.relays(), stepSequencer_,

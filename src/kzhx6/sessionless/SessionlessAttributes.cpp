@@ -77,22 +77,6 @@ std::string switchCoreAttributeString(iInterfaceProxy_switch& device,
     return attributes.getAttributeString(attributeId, channelName);
 }
 
-// The shape of the topology stored in the buffer. The buffer is shared and never trusted: a
-// name that is not one of the model's is refused here instead of being looked up anywhere.
-const ascapsu::TopologyCaps& storedTopologyCaps(const ascapsu::CapabilitiesInterface& capabilities,
-                                                const std::string& topologyName) {
-    const ascapsu::TopologyCapsMap& topologies = capabilities.getTopologyCaps();
-    const auto found = topologies.find(topologyName);
-    if (found == topologies.end()) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NOT_INITIALIZED,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NOT_INITIALIZED"));
-        error.data().addComment(
-            "The SwitchStateBuffer holds no topology of this model - Reset the Switch");
-        error.raise();
-    }
-    return found->second;
-}
-
 }  // namespace
 
 void sessionlessGetAttributeString(const char* interfacePath, const char* channelName,
@@ -145,8 +129,6 @@ void sessionlessGetAttribute(SessionlessContext& context, const char* channelNam
     sass::RAIISwitch& switchAccess = context.switchAccess();
     sass::SwitchState& state = switchAccess.switchState();
     const sass::Topology& topology = switchAccess.topology();
-    const ascapsu::TopologyCaps& topologyCaps =
-        storedTopologyCaps(capabilities, switchAccess.layout().topologyName);
 
     // Declared in this order so that the instrument attributes leave the registry first, then
     // the switch attributes, then the registry itself.
@@ -157,9 +139,10 @@ void sessionlessGetAttribute(SessionlessContext& context, const char* channelNam
         static_cast<uint32_t>(capabilities.getTimingCaps().defaultSettlingTime),
         &state.channelStates, &context.relays(), &context.driveBookkeeper(), false, &registry);
     const AttributeContainer instrumentAttributes(
-        context.proxy(), topologyCaps, capabilities.getSignalCaps(), switchAccess.relays().size(),
-        context.serialNumber(), capabilities.getDeviceCaps().modelName, topology,
-        topology.initiallyConnectedChannels, registry);
+        context.proxy(), switchAccess.topologyCaps(), capabilities.getSignalCaps(),
+        switchAccess.relays().size(), context.serialNumber(),
+        capabilities.getDeviceCaps().modelName, topology, topology.initiallyConnectedChannels,
+        registry);
 
     const std::string channel =
         sass::trimChannelName(channelName, context.channels().inputProcessor());

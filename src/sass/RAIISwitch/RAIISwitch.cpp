@@ -48,9 +48,12 @@ std::unique_ptr<SwitchStateMapping> mapBuffer(kzhx6::iInterfaceProxy_switch& pro
     return mapping;
 }
 
-bool isTopologyOf(const ascapsu::CapabilitiesInterface& capabilities, const std::string& name) {
+// The model's capabilities of the named topology; null when the model has no such topology.
+const ascapsu::TopologyCaps* topologyCapsOf(const ascapsu::CapabilitiesInterface& capabilities,
+                                            const std::string& name) {
     const ascapsu::TopologyCapsMap& topologies = capabilities.getTopologyCaps();
-    return topologies.find(name) != topologies.end();
+    const auto found = topologies.find(name);
+    return found != topologies.end() ? &found->second : nullptr;
 }
 
 }  // namespace
@@ -67,7 +70,8 @@ RAIISwitch::RAIISwitch(kzhx6::iInterfaceProxy_switch* proxy,
     try {
         const std::string name = CStringWrapper(mapping_->data(), kTopologyNameCapacity).c_str();
         // Checked before the name reaches the caches, which would read files by it.
-        if (!isTopologyOf(capabilities, name)) {
+        topologyCaps_ = topologyCapsOf(capabilities, name);
+        if (topologyCaps_ == nullptr) {
             raiseNotInitialized(
                 "The SwitchStateBuffer holds no topology of this model - Reset the Switch");
         }

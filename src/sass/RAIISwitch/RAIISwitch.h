@@ -38,6 +38,8 @@ public:
     SwitchState& switchState() { return *state_; }
     const SwitchState& switchState() const { return *state_; }
     const MappedLayout& layout() const { return layout_; }
+    // The model's capabilities of the stored topology.
+    const ascapsu::TopologyCaps& topologyCaps() const { return *topologyCaps_; }
 
     // The module's switch requests with the layout check on every lock; the operations of the
     // session are built over it.
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<SwitchStateMapping> mapping_;
     const RelayIndexMap* relays_ = nullptr;
     const Topology* topology_ = nullptr;
+    const ascapsu::TopologyCaps* topologyCaps_ = nullptr;
     std::unique_ptr<SwitchState> state_;
     MappedLayout layout_;
     std::unique_ptr<LayoutCheckedSwitchProxy> checkedProxy_;
