@@ -22,7 +22,7 @@ Session::~Session() = default;
 void Session::waitUntilRefCountIsOne() {
     int32_t polls = 0;
     while (refCount_.load() > 1) {
-        boost::this_thread::sleep_until(boost::chrono::system_clock::now() + kPollInterval);
+        boost::this_thread::sleep_for(kPollInterval);
         if (++polls == kPollsBetweenStuckPrints) {
             nKZVOLD000::kzsdbgPrint(kStuckPrintLevel, kStuckLocation, "%s",
                                     "Session::waitUntilRefCountIsOne - Seemingly stuck.");

@@ -41,7 +41,7 @@ public:
         try {
             products_.emplace(key, product);
         } catch (...) {
-            delete product;
+            factory_->destroy(product);
             throw;
         }
         return product;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <boost/thread/lock_guard.hpp>
-
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "kzhx6/session/ErrorCodes.h"
@@ -24,7 +22,7 @@ Session::Session(std::string resourceName) : resourceName_(std::move(resourceNam
 Session::~Session() = default;
 
 std::string Session::resourceName() {
-    boost::lock_guard<boost::mutex> lock(mutex());
+    // Fixed at construction: no lock, so the table's name check never waits on an attribute call.
     return resourceName_;
 }
 

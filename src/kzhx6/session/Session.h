@@ -27,7 +27,7 @@ public:
     explicit Session(std::string resourceName);
     ~Session() override;
 
-    // Read under the session's mutex.
+    // Fixed for the life of the session.
     virtual std::string resourceName();
     // Called by close before it waits for the calls in flight.
     virtual void prepareClose();

@@ -66,7 +66,7 @@ int64_t tDeviceInterfaceProxy::read(void* buffer, uint64_t size, nKZVOLDS100::tS
         recordErrno(status, static_cast<int>(-result), kReadLine);
         return -1;
     }
-    return static_cast<int32_t>(result);
+    return result;
 }
 
 int64_t tDeviceInterfaceProxy::write(const void* data, uint64_t size,
@@ -79,7 +79,7 @@ int64_t tDeviceInterfaceProxy::write(const void* data, uint64_t size,
         recordErrno(status, static_cast<int>(-result), kWriteLine);
         return -1;
     }
-    return static_cast<int32_t>(result);
+    return result;
 }
 
 void* tDeviceInterfaceProxy::map(uint16_t window, uint64_t length, int32_t mode,
