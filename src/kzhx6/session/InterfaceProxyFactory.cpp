@@ -29,12 +29,6 @@ namespace {
     error.raise();
 }
 
-// The length of at most limit + 1 characters, so an unterminated tail is never walked far.
-size_t boundedLength(const char* text, size_t limit) {
-    const void* end = std::memchr(text, '\0', limit + 1);
-    return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : limit + 1;
-}
-
 // A simulated module built from the device's mapped switch state and its timing; the window is
 // unmapped again before this returns.
 std::unique_ptr<SimulatedInterfaceProxy_kzhx6> copyOfDevice(iInterfaceProxy_switch& device,
@@ -59,23 +53,34 @@ std::unique_ptr<SimulatedInterfaceProxy_kzhx6> copyOfDevice(iInterfaceProxy_swit
 
 }  // namespace
 
-iInterfaceProxy_kzhx6* InterfaceProxyFactory::openDevice(const char* interfacePath) const {
+void InterfaceProxyFactory::requireUsablePath(const char* interfacePath) {
     if (interfacePath == nullptr) {
         kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
                                   KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
         error.data().addComment("Null Pointer - variable name: interfacePath");
         error.raise();
     }
-    if (boundedLength(interfacePath, kMaxInterfacePathLength) > kMaxInterfacePathLength) {
+    // Bounded: an overlong text is never walked to its end.
+    const size_t limit = static_cast<size_t>(kMaxInterfacePathLength);
+    if (strnlen(interfacePath, limit + 1) > limit) {
         kzerr::ErrorBuilder error(KZHX6_ERR_INVALID_RESOURCE_DESCRIPTOR,
                                   KZ_ERROR_LOCATION("KZHX6_ERR_INVALID_RESOURCE_DESCRIPTOR"));
         error.data().addUsageInt32("kUsageTypeMaxIdentifierLength", kMaxInterfacePathLength);
         error.raise();
     }
+}
+
+iInterfaceProxy_kzhx6* InterfaceProxyFactory::openDevice(const char* interfacePath) const {
+    requireUsablePath(interfacePath);
     // Only the driver's own modules are opened: a caller's path could name any file.
     if (!isEnumeratedInterfacePath(interfacePath)) {
         raiseUnknownInterfacePath(interfacePath);
     }
+    return openEnumeratedDevice(interfacePath);
+}
+
+iInterfaceProxy_kzhx6* InterfaceProxyFactory::openEnumeratedDevice(
+    const char* interfacePath) const {
     auto proxy = std::make_unique<tInterfaceProxy_kzhx6>();
     tStatus status;
     proxy->open(interfacePath, status);

@@ -18,6 +18,11 @@ public:
     // Null: KZHX6_ERR_NULL_POINTER. Over 256 characters: KZHX6_ERR_INVALID_RESOURCE_DESCRIPTOR
     // with the length limit. Not listed, or not opening: the same code naming the path.
     iInterfaceProxy_kzhx6* openDevice(const char* interfacePath) const;
+    // The same for a path that the caller has just found in the driver's device list (through
+    // getCapabilitiesForDevice), without listing the devices again.
+    iInterfaceProxy_kzhx6* openEnumeratedDevice(const char* interfacePath) const;
+    // The checks of openDevice that come before the device list: null and length.
+    static void requireUsablePath(const char* interfacePath);
 
     // A simulated module of the model, with the model's timing, set to the topology (name
     // matched without regard to letter case; unknown: KZHX6_ERR_INVALID_TOPOLOGY).

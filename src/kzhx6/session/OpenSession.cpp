@@ -91,7 +91,7 @@ int32_t openSession(const char* interfacePath, uint64_t* sessionHandlePtr,
         const ascapsu::CapabilitiesInterface* capabilities =
             getCapabilitiesForDevice(interfacePath);
         std::unique_ptr<iInterfaceProxy_kzhx6> proxy(
-            InterfaceProxyFactory().openDevice(interfacePath));
+            InterfaceProxyFactory().openEnumeratedDevice(interfacePath));
         std::unique_ptr<devicewindow::DeviceWindow> window;
         {
             nKZVOLDS100::tStatus windowStatus;
@@ -154,7 +154,7 @@ int32_t openSimulatedWithDeviceState(const char* interfacePath, uint64_t* sessio
             getCapabilitiesForDevice(interfacePath);
         // Closed at the end of the call; the session keeps only the simulated proxy.
         const std::unique_ptr<iInterfaceProxy_kzhx6> device(
-            InterfaceProxyFactory().openDevice(interfacePath));
+            InterfaceProxyFactory().openEnumeratedDevice(interfacePath));
         std::unique_ptr<devicewindow::DeviceWindow> window = simulatedWindow();
         std::unique_ptr<iInterfaceProxy_kzhx6> proxy(
             InterfaceProxyFactory().openSimulatedWithDeviceState(*device));

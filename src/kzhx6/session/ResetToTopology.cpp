@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
-#include "atat/CaseInsensitiveComparison.h"
-#include "atat/StringRange.h"
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "kzhx6/command/HX6CommandAssembler.h"
+#include "kzhx6/instrumentAPI/TopologyNameRangeFactory.h"
 #include "kzhx6/session/ErrorCodes.h"
 #include "sass/RAIISwitch/SwitchStateReset.h"
 #include "sass/command/NullCommandCombiner.h"
@@ -28,13 +26,7 @@ std::string modelTopologyName(const ascapsu::CapabilitiesInterface& capabilities
         error.data().addComment("Null Pointer - variable name: topology");
         error.raise();
     }
-    std::vector<std::string> names;
-    for (const auto& entry : capabilities.getTopologyCaps()) {
-        names.push_back(entry.first);
-    }
-    atat::StringRange<atat::CaseInsensitiveComparison> range(KZHX6_ERR_INVALID_TOPOLOGY);
-    range.initValueSet(true, names.begin(), names.end());
-    return range.coerce(topology);
+    return topologyNameRanges().get(capabilities.getDeviceCaps().productId)->coerce(topology);
 }
 
 }  // namespace

@@ -82,10 +82,18 @@ std::string switchCoreAttributeString(iInterfaceProxy_switch& device,
 void sessionlessGetAttributeString(const char* interfacePath, const char* channelName,
                                    uint32_t attributeId, size_t bufferSize,
                                    size_t* bufferSizeNeeded, char* buffer) {
+    const Road road = roadOf(attributeId);
+    std::string text;
+    if (road == Road::registry) {
+        // The whole context: it opens the module itself.
+        SessionlessContext context(interfacePath);
+        sessionlessGetAttribute<std::string>(context, channelName, attributeId, &text);
+        sass::copyStringToBuffer(text, bufferSize, bufferSizeNeeded, buffer);
+        return;
+    }
     const ListedDevice device = openListedDevice(interfacePath);
     const ascapsu::CapabilitiesInterface& capabilities = *device.capabilities;
-    std::string text;
-    switch (roadOf(attributeId)) {
+    switch (road) {
         case Road::model:
             text = capabilities.getDeviceCaps().modelName;
             break;
@@ -103,12 +111,8 @@ void sessionlessGetAttributeString(const char* interfacePath, const char* channe
         case Road::switchCore:
             text = switchCoreAttributeString(*device.proxy, capabilities, channelName, attributeId);
             break;
-        case Road::registry: {
-            // Opens the module a second time, beside the first.
-            SessionlessContext context(interfacePath);
-            sessionlessGetAttribute<std::string>(context, channelName, attributeId, &text);
+        case Road::registry:
             break;
-        }
     }
     sass::copyStringToBuffer(text, bufferSize, bufferSizeNeeded, buffer);
 }
