@@ -74,6 +74,24 @@ int32_t utf8CaseInsensitiveCompare(const char* lhsBegin, const char* lhsEnd, con
         return 0;
     }
 
+    // ASCII runs fold one byte to one letter (A-Z to a-z only), so they are compared without
+    // decoding; the first non-ASCII byte on either side hands the rest to the full folding.
+    while (lhsBegin != lhsEnd && rhsBegin != rhsEnd) {
+        const auto left = static_cast<unsigned char>(*lhsBegin);
+        const auto right = static_cast<unsigned char>(*rhsBegin);
+        if (left >= 0x80 || right >= 0x80) {
+            break;
+        }
+        const unsigned char foldedLeft = left >= 'A' && left <= 'Z' ? left + ('a' - 'A') : left;
+        const unsigned char foldedRight =
+            right >= 'A' && right <= 'Z' ? right + ('a' - 'A') : right;
+        if (foldedLeft != foldedRight) {
+            return foldedLeft < foldedRight ? -1 : 1;
+        }
+        ++lhsBegin;
+        ++rhsBegin;
+    }
+
     FoldedSequence lhs(lhsBegin, lhsEnd);
     FoldedSequence rhs(rhsBegin, rhsEnd);
     for (;;) {
