@@ -78,6 +78,16 @@ OrderedDataCursor& OrderedDataCursor::addUsageString(const char* usage, const ch
                     "string");
 }
 
+OrderedDataCursor& OrderedDataCursor::addUsageStringArray(const char* usage,
+                                                          const std::vector<std::string>& values) {
+    char* position = JsonText::addString(beginEntry("usage"), "usage", usage, grow_);
+    position = JsonText::beginArray(position, "value", grow_);
+    for (const std::string& value : values) {
+        position = JsonText::addStdString(position, nullptr, value, grow_);
+    }
+    return endEntry(JsonText::leave(position), "string");
+}
+
 OrderedDataCursor& OrderedDataCursor::addComment(const char* comment) {
     char* position = beginEntry("comment");
     return endEntry(JsonText::addString(position, "comment", comment, grow_), nullptr);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "errors/Exception.h"
 #include "errors/JsonText.h"
@@ -30,6 +31,9 @@ public:
     OrderedDataCursor& addUsageString(const char* usage, const std::string& value) {
         return addUsageString(usage, value.c_str());
     }
+    // A usage whose value is an array of texts ("value_type" "string").
+    OrderedDataCursor& addUsageStringArray(const char* usage,
+                                           const std::vector<std::string>& values);
     OrderedDataCursor& addComment(const char* comment);
     OrderedDataCursor& addElaboration(const char* usage);
 
