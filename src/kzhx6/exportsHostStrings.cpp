@@ -6,13 +6,12 @@
 #include <type_traits>
 
 #include "atat/AbsoluteTime.h"
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "errors/Status.h"
 #include "kzhx6.h"
 #include "kzhx6/gddataconv/Conversions.h"
 #include "kzhx6/instrumentAPI/ResistanceErrors.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/Session.h"
 #include "kzhx6/session/SessionTable.h"
 #include "kzjsonlh/JsonDocument.h"
@@ -28,13 +27,6 @@ static_assert(offsetof(kzhx6_AbsoluteTime, fraction) == offsetof(kztypes::Absolu
 static_assert(offsetof(kzhx6_AbsoluteTime, seconds) == offsetof(kztypes::AbsoluteTime, seconds),
               "time seconds");
 
-[[noreturn]] void raiseNullPointer(const char* comment) {
-    kzerr::ErrorBuilder error(kzhx6::KZHX6_ERR_NULL_POINTER,
-                              KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-    error.data().addComment(comment);
-    error.raise();
-}
-
 // Runs body(session, channel) in the export frame with a status record of the call's own, once
 // the session is found, the pointers are checked and the channel name is converted. A failure
 // returns its code and replaces *errorJSON by the JSON details; when even that conversion fails,
@@ -48,16 +40,16 @@ int32_t onAttribute(uint64_t session, HostString* channelName, const void* value
         gddataconv::requireHostFunctions();
         const kzhx6::SessionPtr held = frame.getSessionForHandle(session);
         if (channelName == nullptr) {
-            raiseNullPointer("channelName ptr is null");
+            kzhx6::raiseNullPointer("channelName ptr is null");
         }
         if (errorJSON == nullptr) {
             // Nothing could report the details: only the code comes back.
-            raiseNullPointer("errorJSON ptr is null");
+            kzhx6::raiseNullPointer("errorJSON ptr is null");
         }
         std::string channel;
         gddataconv::fromHostString(channelName, channel);
         if (value == nullptr) {
-            raiseNullPointer("value ptr is null");
+            kzhx6::raiseNullPointer("value ptr is null");
         }
         body(*held, channel.c_str());
     });

@@ -5,19 +5,13 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "capabilities/CapabilityRegistry.h"
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 
 namespace kzhx6 {
 
 std::string AllTopologiesRange::coerce(const char* topology) {
-    if (topology == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data();
-        error.raise();
-    }
+    requirePointer(topology);
     return range().coerce(topology);
 }
 

@@ -9,6 +9,7 @@
 #include "errors/ErrorLocation.h"
 #include "kzhx6/instrumentAPI/ResistanceErrors.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzvold/Clock.h"
 #include "kzvold/ThrowingStatus.h"
 #include "storageMap/StorageMapUpdate.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr char kInvalidValue[] = "kUsageTypeInvalidValue";
 constexpr int32_t kContactCount = 4;
-
-void requirePointer(const void* pointer, const char* name) {
-    if (pointer == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment((std::string("Null Pointer - variable name: ") + name).c_str());
-        error.raise();
-    }
-}
 
 void requireContact(int32_t contact) {
     if (contact < 0 || contact >= kContactCount) {

@@ -7,6 +7,7 @@
 #include "errors/ErrorLocation.h"
 #include "kzhx6/instrumentAPI/ResistanceErrors.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzvold/ThrowingStatus.h"
 
 namespace kzhx6 {
@@ -48,12 +49,7 @@ void ResistanceMeasurementsAPI::measure(double* out) {
         error.data().addComment("Resistance measurements must be initialized!");
         error.raise();
     }
-    if (out == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment("Null Pointer - variable name: measuredResistanceInOhms");
-        error.raise();
-    }
+    requirePointer(out, "measuredResistanceInOhms");
     const uint32_t raw = readRaw();
     if (raw == kNoContact) {
         *out = std::numeric_limits<double>::infinity();

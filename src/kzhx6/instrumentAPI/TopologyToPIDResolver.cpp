@@ -7,16 +7,12 @@
 #include "errors/ErrorLocation.h"
 #include "kzhx6/instrumentAPI/TopologyNameRangeFactory.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 
 namespace kzhx6 {
 
 uint32_t TopologyToPIDResolver::resolve(const char* topology) {
-    if (topology == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data();
-        error.raise();
-    }
+    requirePointer(topology);
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         if (productIds_.empty()) {

@@ -8,6 +8,7 @@
 #include "kzhx6/session/EnumeratedInterfacePath.h"
 #include "kzhx6/session/ErrorCodes.h"
 #include "kzhx6/session/InterfaceProxyFactoryErrors.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/ResetToTopology.h"
 #include "kzhx6/session/SimulatedInterfaceProxy_kzhx6.h"
 #include "kzhx6_driverSharedSource/kernelInterface/tInterfaceProxy_kzhx6.h"
@@ -54,12 +55,7 @@ std::unique_ptr<SimulatedInterfaceProxy_kzhx6> copyOfDevice(iInterfaceProxy_swit
 }  // namespace
 
 void InterfaceProxyFactory::requireUsablePath(const char* interfacePath) {
-    if (interfacePath == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment("Null Pointer - variable name: interfacePath");
-        error.raise();
-    }
+    requirePointer(interfacePath, "interfacePath");
     // Bounded: an overlong text is never walked to its end.
     const size_t limit = static_cast<size_t>(kMaxInterfacePathLength);
     if (strnlen(interfacePath, limit + 1) > limit) {

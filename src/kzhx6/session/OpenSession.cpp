@@ -17,6 +17,7 @@
 #include "kzhx6/instrumentAPI/TopologyToPIDResolver.h"
 #include "kzhx6/session/ErrorCodes.h"
 #include "kzhx6/session/InterfaceProxyFactory.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/SessionTable.h"
 #include "kzhx6/utility/DeviceIdentity.h"
 #include "kzvold/tStatus.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr char kFlashWindowName[] = "zpc3FlashWindow";
 constexpr uint64_t kSimulatedWindowSize = 0x20000;
 constexpr char kSimulatedSerialNumber[] = "0";
-
-void requirePointer(const void* pointer, const char* name) {
-    if (pointer == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment((std::string("Null Pointer - variable name: ") + name).c_str());
-        error.raise();
-    }
-}
 
 void requireNotOpen(SessionManager& manager, const std::string& name) {
     if (manager.isOpen(name.c_str())) {

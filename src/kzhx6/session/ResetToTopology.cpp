@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "kzhx6/command/HX6CommandAssembler.h"
 #include "kzhx6/instrumentAPI/TopologyNameRangeFactory.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "sass/RAIISwitch/SwitchStateReset.h"
 #include "sass/command/NullCommandCombiner.h"
 #include "sass/command/RelayStepSequencer.h"
@@ -20,12 +19,7 @@ namespace {
 // The model's spelling of the name.
 std::string modelTopologyName(const ascapsu::CapabilitiesInterface& capabilities,
                               const char* topology) {
-    if (topology == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment("Null Pointer - variable name: topology");
-        error.raise();
-    }
+    requirePointer(topology, "topology");
     return topologyNameRanges().get(capabilities.getDeviceCaps().productId)->coerce(topology);
 }
 

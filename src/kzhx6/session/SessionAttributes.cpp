@@ -5,9 +5,8 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "atat/AbsoluteTime.h"
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/Session.h"
 #include "kzhx6/session/SessionParts.h"
 #include "sass/inputProcessor/ChannelAPIInputProcessor.h"
@@ -29,12 +28,7 @@ iattr::PublicAPIAttributeInterface<T>& attributeOf(SessionParts& parts, const ch
 template <typename T>
 void Session::getAttribute(const char* channelName, int32_t attributeId, T* value) {
     boost::lock_guard<boost::mutex> lock(mutex());
-    if (value == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data();
-        error.raise();
-    }
+    requirePointer(value);
     *value = attributeOf<T>(parts(), channelName, attributeId).getValue();
 }
 

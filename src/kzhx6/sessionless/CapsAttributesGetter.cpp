@@ -5,6 +5,7 @@
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/cJSONHolder.h"
 #include "sass/attributes/JsonBuilding.h"
@@ -12,12 +13,7 @@
 namespace kzhx6 {
 
 std::string CapsAttributesGetter::numberOfBanks(const char* topologyName) const {
-    if (topologyName == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data().addComment("Null Pointer - variable name: topologyName");
-        error.raise();
-    }
+    requirePointer(topologyName, "topologyName");
     const ascapsu::TopologyCapsMap& topologies = capabilities_->getTopologyCaps();
     const auto found = topologies.find(topologyName);
     if (found == topologies.end()) {

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "atat/AttributeRegistry.h"
-#include "errors/ErrorDetails.h"
-#include "errors/ErrorLocation.h"
 #include "kzhx6/instrumentAPI/AttributeContainer.h"
 #include "kzhx6/instrumentAPI/InstrumentAttributeIds.h"
 #include "kzhx6/instrumentAPI/TopologyNameRangeFactory.h"
 #include "kzhx6/session/ErrorCodes.h"
 #include "kzhx6/session/InterfaceProxyFactoryErrors.h"
+#include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/SessionParts.h"
 #include "kzhx6/sessionless/ListedDevice.h"
 #include "kzhx6/sessionless/SessionlessAttributeIds.h"
@@ -120,12 +119,7 @@ void sessionlessGetAttributeString(const char* interfacePath, const char* channe
 template <typename T>
 void sessionlessGetAttribute(SessionlessContext& context, const char* channelName,
                              uint32_t attributeId, T* value) {
-    if (value == nullptr) {
-        kzerr::ErrorBuilder error(KZHX6_ERR_NULL_POINTER,
-                                  KZ_ERROR_LOCATION("KZHX6_ERR_NULL_POINTER"));
-        error.data();
-        error.raise();
-    }
+    requirePointer(value);
     // No switch-state lock is held around the read: the getters that look at the switch state
     // take the device lock themselves, and it is not re-entrant. The layout check of the
     // switch proxy refuses a buffer that was reset meanwhile.
