@@ -5,18 +5,13 @@
 // Status codes that the core library raises itself.
 namespace kzhx6 {
 
-namespace Errors {
-inline constexpr int32_t outOfMemoryError = static_cast<int32_t>(0xBFFA0056u);
-inline constexpr int32_t internalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
-inline constexpr int32_t invalidSessionHandleError = static_cast<int32_t>(0xBFFA1190u);
-}  // namespace Errors
-
-// Code policy of the export frame.
+// Code policy of the export frame; the library's code names them Errors::...
 struct kzhx6ErrorCodes {
-    static constexpr int32_t outOfMemoryError = Errors::outOfMemoryError;
-    static constexpr int32_t internalSoftwareError = Errors::internalSoftwareError;
-    static constexpr int32_t invalidSessionHandleError = Errors::invalidSessionHandleError;
+    static constexpr int32_t outOfMemoryError = static_cast<int32_t>(0xBFFA0056u);
+    static constexpr int32_t internalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
+    static constexpr int32_t invalidSessionHandleError = static_cast<int32_t>(0xBFFA1190u);
 };
+using Errors = kzhx6ErrorCodes;
 
 inline constexpr int32_t KZHX6_ERR_NULL_POINTER = static_cast<int32_t>(0xBFFA0058u);
 inline constexpr int32_t KZHX6_ERR_SESSION_ALREADY_OPEN = static_cast<int32_t>(0xBFFA4001u);
