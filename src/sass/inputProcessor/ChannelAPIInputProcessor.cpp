@@ -74,13 +74,9 @@ std::string ChannelAPIInputProcessor::validateChannelName(const char* text, int3
     return topology_->channelNames.nameRange.coerce(name);
 }
 
-std::string ChannelAPIInputProcessor::channelNameOrEmpty(const char* text) const {
-    const std::string name = text != nullptr ? trimWhiteSpace(text) : std::string();
-    return name.empty() ? name : topology_->channelNames.nameRange.coerce(name);
-}
-
 std::string trimChannelName(const char* channelName, const ChannelAPIInputProcessor& processor) {
-    return processor.channelNameOrEmpty(channelName);
+    const std::string name = channelName != nullptr ? trimWhiteSpace(channelName) : std::string();
+    return name.empty() ? name : processor.topology().channelNames.nameRange.coerce(name);
 }
 
 ChannelAction ChannelAPIInputProcessor::makeChannelAction(

@@ -28,8 +28,7 @@ public:
     // the elaboration term; an unknown one with the channel-name range's refusal.
     std::string validateChannelName(const char* text, int32_t errorCode,
                                     const char* elaborationTerm) const;
-    // The name in the topology's spelling, or "" for a null or blank name.
-    std::string channelNameOrEmpty(const char* text) const;
+    const Topology& topology() const { return *topology_; }
 
 private:
     // Resolves the names of one item or path, in order. A name written twice, byte for byte, is

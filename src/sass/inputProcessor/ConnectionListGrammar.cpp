@@ -1,6 +1,5 @@
 #include "sass/inputProcessor/ConnectionListGrammar.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "atat/CaseInsensitiveComparison.h"
@@ -9,27 +8,6 @@
 #include "sass/inputProcessor/InputErrors.h"
 
 namespace sass {
-
-namespace {
-
-// White space as the process-wide locale classifies it, as the comma split does.
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-}  // namespace
-
-std::string trimWhiteSpace(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin != end && isSpace(text[begin])) {
-        ++begin;
-    }
-    while (end != begin && isSpace(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::string trimInput(const char* text, int32_t errorCode) {
     std::string trimmed = text != nullptr ? trimWhiteSpace(text) : std::string();

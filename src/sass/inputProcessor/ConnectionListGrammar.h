@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "sass/utility/stringUtilities.h"
+
 // The steps of reading connection lists ("a->b, [a->x->b]") and paths ("a->x, x->b") that need no
 // topology. Each step refuses its input with a kzerr::Exception; none changes anything.
 namespace sass {
 
 // The separator of two channel names.
 inline constexpr char kChannelSeparator[] = "->";
-
-// The text without white space at either end.
-std::string trimWhiteSpace(const std::string& text);
 
 // The trimmed text; a null or blank text fails with errorCode.
 std::string trimInput(const char* text, int32_t errorCode);

@@ -1,6 +1,5 @@
 #include "sass/inputProcessor/RelayAPIInputProcessor.h"
 
-#include <cctype>
 #include <string>
 
 #include "errors/ErrorDetails.h"
@@ -9,19 +8,6 @@
 #include "sass/utility/stringUtilities.h"
 
 namespace sass {
-namespace {
-
-bool isBlank(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (std::isspace(static_cast<unsigned char>(*text)) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::vector<uint64_t> RelayAPIInputProcessor::parseRelayList(const char* relayList) const {
     if (relayList == nullptr) {
         kzerr::ErrorBuilder error(seas_constants::ERR_NULL_POINTER,
@@ -29,7 +15,7 @@ std::vector<uint64_t> RelayAPIInputProcessor::parseRelayList(const char* relayLi
         error.data().addElaboration("kAuxTermEmptyString");
         error.raise();
     }
-    if (isBlank(relayList)) {
+    if (trimWhiteSpace(relayList).empty()) {
         kzerr::ErrorBuilder error(seas_constants::ERR_INVALID_VALUE,
                                   KZ_ERROR_LOCATION("seas_constants::ERR_INVALID_VALUE"));
         error.data().addElaboration("kAuxTermEmptyString");

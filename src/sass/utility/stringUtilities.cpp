@@ -45,6 +45,10 @@ void forEachItem(const std::string& text, Visitor visit) {
 
 }  // namespace
 
+std::string trimWhiteSpace(const std::string& text) {
+    return trimmed(text.data(), text.data() + text.size());
+}
+
 void copyStringToBuffer(const std::string& text, size_t bufferSize, size_t* bufferSizeNeeded,
                         char* buffer) {
     if (bufferSizeNeeded == nullptr) {

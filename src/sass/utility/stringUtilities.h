@@ -14,6 +14,9 @@ namespace sass {
 void copyStringToBuffer(const std::string& text, size_t bufferSize, size_t* bufferSizeNeeded,
                         char* buffer);
 
+// The text without the white space (as the process's locale classifies it) at either end.
+std::string trimWhiteSpace(const std::string& text);
+
 // Refuses a non-empty text (ERR_INVALID_VALUE) where an operation takes no channel name. A null
 // text passes; white space is not trimmed, so " " is refused.
 void requireEmptyString(const char* text);
