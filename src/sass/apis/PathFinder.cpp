@@ -159,7 +159,7 @@ void PathFinder::buildGraph(ChannelIndex first, ChannelIndex second,
 
 std::vector<ChannelIndex> PathFinder::findShortestPath(ChannelIndex first,
                                                        ChannelIndex second) const {
-    PathFindingGraph graph;
+    PathFindingGraph graph(switchState_->channelStates.capacity());
     buildGraph(first, second, graph);
     if (!graph.bothEndsHaveEdges()) {
         return {};

@@ -8,7 +8,8 @@ namespace sass {
 
 using PathFindingGraphBase =
     boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                          boost::property<boost::edge_weight_t, unsigned char>>;
+                          boost::property<boost::edge_weight_t, unsigned char>, boost::no_property,
+                          boost::vecS>;
 
 // The channel pairs usable by one search, vertices numbered like the channels. Each vertex's
 // adjacency list keeps the order in which its edges were added, which decides among equally
@@ -16,6 +17,8 @@ using PathFindingGraphBase =
 class PathFindingGraph : public PathFindingGraphBase {
 public:
     PathFindingGraph() = default;
+    // Room for the channels from the start, so adding edges does not grow the vertex list.
+    explicit PathFindingGraph(size_t channelCount) : PathFindingGraphBase(channelCount) {}
     virtual ~PathFindingGraph() = default;
 
     // An undirected edge of weight 1; the vertex count grows to cover both channels.
