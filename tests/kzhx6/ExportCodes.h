@@ -13,6 +13,8 @@ constexpr int32_t kNotInitialized = static_cast<int32_t>(0xBFFA001Du);
 constexpr int32_t kUnknownChannel = static_cast<int32_t>(0xBFFA0020u);
 constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
 constexpr int32_t kInvalidSessionHandle = static_cast<int32_t>(0xBFFA1190u);
+// Closing a handle that the table does not hold.
+constexpr int32_t kHandleNotOpen = static_cast<int32_t>(0xBFFA5041u);
 constexpr int32_t kInvalidTopology = static_cast<int32_t>(0xBFFA400Du);
 constexpr int32_t kInternalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
 constexpr int32_t kInvalidInterfacePath = static_cast<int32_t>(0xBFFA5042u);

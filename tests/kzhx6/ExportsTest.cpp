@@ -6,58 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "errors/Exception.h"
+#include "ExportCodes.h"
+#include "ExportTestSupport.h"
 #include "kzhx6.h"
-#include "support/RaisedError.h"
 
 namespace {
 
-constexpr int32_t kInvalidSessionHandle = static_cast<int32_t>(0xBFFA5041u);
-
-// The caller's own buffer manager: the library grows the text only through it.
-bool callerGrow(kzerr_Status* self, uint32_t size) {
-    if (size == 0) {
-        std::free(self->json);
-        self->json = nullptr;
-        self->capacity = 0;
-        return true;
-    }
-    if (size <= self->capacity) {
-        return true;
-    }
-    char* text = static_cast<char*>(std::realloc(self->json, size));
-    if (text == nullptr) {
-        return false;
-    }
-    if (self->json == nullptr) {
-        std::strcpy(text, "{}");
-    }
-    self->json = text;
-    self->capacity = size;
-    return true;
-}
-
-struct CallerStatus : kzerr_Status {
-    explicit CallerStatus(int32_t initial) : kzerr_Status{initial, 0, &callerGrow, nullptr} {}
-    ~CallerStatus() { grow(this, 0); }
-};
-
-std::string lastError(uint64_t session) {
-    const size_t needed = kzhx6_getLastErrorJSON(session, nullptr, 0);
-    std::string text(needed, '\0');
-    kzhx6_getLastErrorJSON(session, text.data(), text.size());
-    if (!text.empty()) {
-        text.pop_back();
-    }
-    return text;
-}
-
-kztest::RaisedError detailsOf(int32_t code, const char* json) {
-    kzerr::Exception holder;
-    holder.status().code = code;
-    holder.status().setJson(json);
-    return kztest::describe(holder);
-}
+using kzhx6test::callerGrow;
+using kzhx6test::CallerStatus;
+using kzhx6test::detailsOf;
+using kzhx6test::lastError;
+using kzhx6test::codes::kHandleNotOpen;
 
 class ExportsTest : public testing::Test {
 protected:
@@ -81,12 +40,12 @@ TEST_F(ExportsTest, AClearedStoreReadsAsAnEmptyObject) {
 }
 
 TEST_F(ExportsTest, ClosingAHandleThatIsNotOpenFailsTheSameTwice) {
-    EXPECT_EQ(kzhx6_closeSession(999, nullptr), kInvalidSessionHandle);
+    EXPECT_EQ(kzhx6_closeSession(999, nullptr), kHandleNotOpen);
     const std::string first = lastError(0);
-    EXPECT_EQ(kzhx6_closeSession(999, nullptr), kInvalidSessionHandle);
+    EXPECT_EQ(kzhx6_closeSession(999, nullptr), kHandleNotOpen);
     EXPECT_EQ(lastError(0), first);
 
-    const kztest::RaisedError error = detailsOf(kInvalidSessionHandle, first.c_str());
+    const kztest::RaisedError error = detailsOf(kHandleNotOpen, first.c_str());
     EXPECT_EQ(error.errorConstant, "internalSoftwareErrorInvalidSessionHandle");
     EXPECT_EQ(error.component, "kzhx6");
     EXPECT_EQ(error.translator, "pqlator_kzSwitch");
@@ -103,8 +62,8 @@ TEST_F(ExportsTest, AnIncomingErrorIsReturnedUntouched) {
 
 TEST_F(ExportsTest, AnErrorReplacesAWarningInTheCallersRecordOnly) {
     CallerStatus status(7);
-    EXPECT_EQ(kzhx6_closeSession(0, &status), kInvalidSessionHandle);
-    EXPECT_EQ(status.code, kInvalidSessionHandle);
+    EXPECT_EQ(kzhx6_closeSession(0, &status), kHandleNotOpen);
+    EXPECT_EQ(status.code, kHandleNotOpen);
     EXPECT_EQ(status.grow, &callerGrow);
     ASSERT_NE(status.json, nullptr);
     EXPECT_EQ(detailsOf(status.code, status.json).errorConstant,

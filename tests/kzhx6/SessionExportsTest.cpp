@@ -107,7 +107,7 @@ TEST_F(OpenTest, HandlesCountUpAndAClosedHandleIsNotReused) {
     EXPECT_EQ(third, 3u);
     EXPECT_EQ(kzhx6_closeSession(second, nullptr), 0);
     EXPECT_EQ(kzhx6_closeSession(third, nullptr), 0);
-    EXPECT_EQ(kzhx6_closeSession(third, nullptr), static_cast<int32_t>(0xBFFA5041u));
+    EXPECT_EQ(kzhx6_closeSession(third, nullptr), kHandleNotOpen);
 }
 
 TEST_F(OpenTest, ANameWithATrailingBlankIsNoTopologyAndListsAllEighteen) {
