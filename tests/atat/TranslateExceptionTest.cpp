@@ -9,15 +9,14 @@
 #include <string>
 
 #include "errors/ErrorDetails.h"
+#include "support/OwnedStatus.h"
 #include "support/RaisedError.h"
 
 namespace atat {
 namespace {
 
 // A status released at the end of the test.
-struct OwnedStatus : kzerr::Status {
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 // Throws from the call and translates what it threw.
 template <typename Errors = PlatformErrors>

@@ -1,4 +1,5 @@
 #include "errors/ErrorDetails.h"
+#include "support/OwnedStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ const std::string kLocationJson =
     R"("error_constant":"KZHX6_ERR_NULL_POINTER","file":"src/sass/x.cpp","line":12,)"
     R"("component":"kzhx6")";
 
-struct OwnedStatus : Status {
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 std::string translatorJson(const std::string& entries) {
     return R"("translator":"pqlator_kzSwitch","translator_info":{"is_debug":"0","version":1,)"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors/Exception.h"
+#include "support/OwnedStatus.h"
 
 namespace kzerr {
 namespace {
@@ -15,9 +16,7 @@ namespace {
 const ErrorLocation kLocation{"src/kzjsonlh/json.cpp", 20, "kzhx6", "jsonErrorsInvalidJSON"};
 
 // A record that releases its buffer at scope end.
-struct OwnedStatus : Status {
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 // A second buffer manager, so that "same callback" and "different callback" paths differ.
 bool otherGrow(Status* self, uint32_t size) {

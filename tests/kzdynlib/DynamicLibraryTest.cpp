@@ -9,6 +9,7 @@
 #include "errors/JsonText.h"
 #include "errors/Status.h"
 #include "kzdynlib/DynamicLibrary.h"
+#include "support/OwnedStatus.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ std::string stringMember(const char* position, const char* name) {
 }
 
 // A status released at the end of the test.
-struct OwnedStatus : kzerr::Status {
-    OwnedStatus() = default;
-    OwnedStatus(const OwnedStatus&) = delete;
-    OwnedStatus& operator=(const OwnedStatus&) = delete;
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 void expectLocation(const kzerr::Status& status, int32_t line) {
     const char* json = status.text();

@@ -8,15 +8,11 @@
 #include "errors/Status.h"
 #include "kzsysq/StdPathTable.h"
 #include "kzsysq/SysqWrapper_Linux.h"
+#include "support/OwnedStatus.h"
 
 namespace {
 
-struct OwnedStatus : kzerr::Status {
-    OwnedStatus() = default;
-    OwnedStatus(const OwnedStatus&) = delete;
-    OwnedStatus& operator=(const OwnedStatus&) = delete;
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 TEST(SysqDefaults, EveryGetterGivesItsDefault) {
     kzsysq::SysqWrapper_Linux directories;

@@ -6,15 +6,11 @@
 #include "errors/JsonText.h"
 #include "kzsysq/StatusBridge.h"
 #include "kzvold/Memory.h"
+#include "support/OwnedStatus.h"
 
 namespace {
 
-struct OwnedStatus : kzerr::Status {
-    OwnedStatus() = default;
-    OwnedStatus(const OwnedStatus&) = delete;
-    OwnedStatus& operator=(const OwnedStatus&) = delete;
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 TEST(StatusBridge, EmptyRecordSeedsNothing) {
     OwnedStatus status;

@@ -7,18 +7,14 @@
 #include "errors/Status.h"
 #include "kzvold/ThrowingStatus.h"
 #include "kzvold/tStatus.h"
+#include "support/OwnedStatus.h"
 
 namespace {
 
 using nKZVOLDS100::tStatus;
 
 // A status record that releases its buffer at scope end.
-struct OwnedStatus : kzerr::Status {
-    OwnedStatus() = default;
-    OwnedStatus(const OwnedStatus&) = delete;
-    OwnedStatus& operator=(const OwnedStatus&) = delete;
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 tStatus failedPlatformStatus(int64_t code, const char* component, const char* file, uint64_t line) {
     tStatus platform;

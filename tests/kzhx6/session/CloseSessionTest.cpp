@@ -9,14 +9,12 @@
 #include "kzhx6/session/LastError.h"
 #include "kzhx6/session/SessionTable.h"
 #include "kzhx6/session/TestSessions.h"
+#include "support/OwnedStatus.h"
 
 namespace kzhx6 {
 namespace {
 
-struct OwnedStatus : kzerr::Status {
-    explicit OwnedStatus(int32_t initial = 0) { code = initial; }
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 // Sessions entered into the process-wide table the way an open does.
 class CloseSessionTest : public testing::Test {

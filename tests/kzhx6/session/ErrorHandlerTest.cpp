@@ -15,6 +15,7 @@
 #include "errors/ErrorLocation.h"
 #include "kzhx6/session/SessionTable.h"
 #include "kzhx6/session/TestSessions.h"
+#include "support/OwnedStatus.h"
 
 namespace kzhx6 {
 namespace {
@@ -28,10 +29,7 @@ constexpr int32_t kBodyError = static_cast<int32_t>(0xBFFA0010u);
 }
 
 // A status record released at the end of the test.
-struct OwnedStatus : kzerr::Status {
-    explicit OwnedStatus(int32_t initial = 0) { code = initial; }
-    ~OwnedStatus() { release(); }
-};
+using kztest::OwnedStatus;
 
 // A frame over a table and a global store of the test's own.
 class ErrorHandlerTest : public testing::Test {
