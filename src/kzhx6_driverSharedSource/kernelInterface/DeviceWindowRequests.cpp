@@ -30,8 +30,7 @@ uint64_t tInterfaceProxy_kzhx6::getWindowCount(tStatus& status) {
     if (status.isError()) {
         return 0;
     }
-    auto in = blank<wire::CodeIn>();
-    in.code = callerCode(status);
+    const auto in = wire::codeOnly(status);
     auto out = blank<wire::Uint64Out>();
     return KZHX6_EXCHANGE(request::kGetWindowCount, in, out, status) ? out.value : 0;
 }
@@ -40,9 +39,7 @@ void tInterfaceProxy_kzhx6::copyWindowNames(char* buffer, tStatus& status) {
     if (status.isError()) {
         return;
     }
-    auto in = blank<wire::AddressIn>();
-    in.address = address(buffer);
-    in.code = callerCode(status);
+    const auto in = wire::withAddress(address(buffer), status);
     auto out = blank<wire::StatusOut>();
     KZHX6_EXCHANGE(request::kCopyWindowNames, in, out, status);
 }
@@ -52,10 +49,7 @@ uint64_t tInterfaceProxy_kzhx6::getWindowSize(const char* name, uint32_t nameLen
     if (status.isError()) {
         return 0;
     }
-    auto in = blank<wire::NameIn>();
-    in.name = address(name);
-    in.nameLength = nameLength;
-    in.code = callerCode(status);
+    const auto in = wire::named(name, nameLength, status);
     auto out = blank<wire::Uint64Out>();
     return KZHX6_EXCHANGE(request::kGetWindowSize, in, out, status) ? out.value : 0;
 }

@@ -7,15 +7,12 @@ namespace kzhx6 {
 
 using nKZVOLDS100::tStatus;
 using wire::blank;
-using wire::callerCode;
 
 void tInterfaceProxy_kzhx6::configureTestPorts(uint32_t setting, tStatus& status) {
     if (status.isError()) {
         return;
     }
-    auto in = blank<wire::Uint32In>();
-    in.value = setting;
-    in.code = callerCode(status);
+    const auto in = wire::withValue(setting, status);
     auto out = blank<wire::StatusOut>();
     KZHX6_EXCHANGE(request::kConfigureTestPorts, in, out, status);
 }
@@ -24,8 +21,7 @@ uint32_t tInterfaceProxy_kzhx6::readRawResistance(tStatus& status) {
     if (status.isError()) {
         return 0;
     }
-    auto in = blank<wire::CodeIn>();
-    in.code = callerCode(status);
+    const auto in = wire::codeOnly(status);
     auto out = blank<wire::Uint32Out>();
     return KZHX6_EXCHANGE(request::kReadRawResistance, in, out, status) ? out.value : 0;
 }
@@ -34,8 +30,7 @@ uint32_t tInterfaceProxy_kzhx6::readTemperature(tStatus& status) {
     if (status.isError()) {
         return 0;
     }
-    auto in = blank<wire::CodeIn>();
-    in.code = callerCode(status);
+    const auto in = wire::codeOnly(status);
     auto out = blank<wire::Uint32Out>();
     return KZHX6_EXCHANGE(request::kReadTemperature, in, out, status) ? out.value : 0;
 }

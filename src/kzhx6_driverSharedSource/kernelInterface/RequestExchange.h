@@ -14,6 +14,35 @@ inline int32_t callerCode(const nKZVOLDS100::tStatus& status) {
     return static_cast<int32_t>(status.code);
 }
 
+// Input blocks of the common shapes, carrying the caller's current code.
+inline CodeIn codeOnly(const nKZVOLDS100::tStatus& status) {
+    auto in = blank<CodeIn>();
+    in.code = callerCode(status);
+    return in;
+}
+
+inline Uint32In withValue(uint32_t value, const nKZVOLDS100::tStatus& status) {
+    auto in = blank<Uint32In>();
+    in.value = value;
+    in.code = callerCode(status);
+    return in;
+}
+
+inline AddressIn withAddress(uint64_t value, const nKZVOLDS100::tStatus& status) {
+    auto in = blank<AddressIn>();
+    in.address = value;
+    in.code = callerCode(status);
+    return in;
+}
+
+inline NameIn named(const char* name, uint32_t nameLength, const nKZVOLDS100::tStatus& status) {
+    auto in = blank<NameIn>();
+    in.name = address(name);
+    in.nameLength = nameLength;
+    in.code = callerCode(status);
+    return in;
+}
+
 // Sends one request with a fresh platform status. When the call itself fails its error is
 // merged into the caller's status and false is returned; otherwise the driver's status word is
 // applied to the caller's status at the given place and true is returned.

@@ -12,14 +12,6 @@ using wire::callerCode;
 
 namespace {
 
-wire::NameIn named(const char* name, uint32_t nameLength, const tStatus& status) {
-    auto in = blank<wire::NameIn>();
-    in.name = address(name);
-    in.nameLength = nameLength;
-    in.code = callerCode(status);
-    return in;
-}
-
 wire::FieldIn field(const char* name, uint32_t nameLength, uint32_t fieldOffset,
                     const tStatus& status) {
     auto in = blank<wire::FieldIn>();
@@ -64,8 +56,7 @@ uint64_t tInterfaceProxy_kzhx6::getStorageMapCount(tStatus& status) {
     if (status.isError()) {
         return 0;
     }
-    auto in = blank<wire::CodeIn>();
-    in.code = callerCode(status);
+    const auto in = wire::codeOnly(status);
     auto out = blank<wire::Uint64Out>();
     return KZHX6_EXCHANGE(request::kGetStorageMapCount, in, out, status) ? out.value : 0;
 }
@@ -74,9 +65,7 @@ void tInterfaceProxy_kzhx6::copyStorageMapNames(char* buffer, tStatus& status) {
     if (status.isError()) {
         return;
     }
-    auto in = blank<wire::AddressIn>();
-    in.address = address(buffer);
-    in.code = callerCode(status);
+    const auto in = wire::withAddress(address(buffer), status);
     auto out = blank<wire::StatusOut>();
     KZHX6_EXCHANGE(request::kCopyStorageMapNames, in, out, status);
 }
@@ -111,7 +100,7 @@ void tInterfaceProxy_kzhx6::refreshStorageMap(const char* name, uint32_t nameLen
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kRefreshStorageMap, named(name, nameLength, status), out, status);
+    KZHX6_EXCHANGE(request::kRefreshStorageMap, wire::named(name, nameLength, status), out, status);
 }
 
 void tInterfaceProxy_kzhx6::setRaw(const char* name, uint32_t nameLength, uint32_t fieldOffset,
@@ -146,7 +135,7 @@ bool tInterfaceProxy_kzhx6::isChecksumValid(const char* name, uint32_t nameLengt
         return false;
     }
     auto out = blank<wire::FlagOut>();
-    return KZHX6_EXCHANGE(request::kIsChecksumValid, named(name, nameLength, status), out,
+    return KZHX6_EXCHANGE(request::kIsChecksumValid, wire::named(name, nameLength, status), out,
                           status) &&
            out.value != 0;
 }

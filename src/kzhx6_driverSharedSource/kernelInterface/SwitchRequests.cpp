@@ -9,29 +9,14 @@ using nKZVOLDS100::tStatus;
 using wire::blank;
 using wire::callerCode;
 
-namespace {
-
-wire::CodeIn codeOnly(const tStatus& status) {
-    auto in = blank<wire::CodeIn>();
-    in.code = callerCode(status);
-    return in;
-}
-
-wire::Uint32In withValue(uint32_t value, const tStatus& status) {
-    auto in = blank<wire::Uint32In>();
-    in.value = value;
-    in.code = callerCode(status);
-    return in;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void tInterfaceProxy_kzhx6::lockForReset(tStatus& status) {
     if (status.isError()) {
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kLockForReset, codeOnly(status), out, status);
+    KZHX6_EXCHANGE(request::kLockForReset, wire::codeOnly(status), out, status);
 }
 
 void tInterfaceProxy_kzhx6::resetAndLock(uint64_t value, uint32_t value2, bool lock,
@@ -53,7 +38,7 @@ void tInterfaceProxy_kzhx6::selfTest(tStatus& status) {
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kSelfTest, codeOnly(status), out, status);
+    KZHX6_EXCHANGE(request::kSelfTest, wire::codeOnly(status), out, status);
 }
 
 void tInterfaceProxy_kzhx6::lock(tStatus& status) {
@@ -61,7 +46,7 @@ void tInterfaceProxy_kzhx6::lock(tStatus& status) {
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kLock, codeOnly(status), out, status);
+    KZHX6_EXCHANGE(request::kLock, wire::codeOnly(status), out, status);
 }
 
 uint32_t tInterfaceProxy_kzhx6::getSwitchStateBufferSize(tStatus& status) {
@@ -69,7 +54,7 @@ uint32_t tInterfaceProxy_kzhx6::getSwitchStateBufferSize(tStatus& status) {
         return 0;
     }
     auto out = blank<wire::Uint32Out>();
-    return KZHX6_EXCHANGE(request::kGetSwitchStateBufferSize, codeOnly(status), out, status)
+    return KZHX6_EXCHANGE(request::kGetSwitchStateBufferSize, wire::codeOnly(status), out, status)
                ? out.value
                : 0;
 }
@@ -79,7 +64,7 @@ void tInterfaceProxy_kzhx6::setSwitchStateBufferSize(uint32_t size, tStatus& sta
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kSetSwitchStateBufferSize, withValue(size, status), out, status);
+    KZHX6_EXCHANGE(request::kSetSwitchStateBufferSize, wire::withValue(size, status), out, status);
 }
 
 void tInterfaceProxy_kzhx6::executeCommandsAndUnlock(const uint32_t* words, uint32_t count,
@@ -101,7 +86,7 @@ uint32_t tInterfaceProxy_kzhx6::waitForSettle(uint32_t budgetMilliseconds, tStat
         return 0;
     }
     auto out = blank<wire::Uint32Out>();
-    return KZHX6_EXCHANGE(request::kWaitForSettle, withValue(budgetMilliseconds, status), out,
+    return KZHX6_EXCHANGE(request::kWaitForSettle, wire::withValue(budgetMilliseconds, status), out,
                           status)
                ? out.value
                : 0;
@@ -112,7 +97,9 @@ uint32_t tInterfaceProxy_kzhx6::getSettlingTime(tStatus& status) {
         return 0;
     }
     auto out = blank<wire::Uint32Out>();
-    return KZHX6_EXCHANGE(request::kGetSettlingTime, codeOnly(status), out, status) ? out.value : 0;
+    return KZHX6_EXCHANGE(request::kGetSettlingTime, wire::codeOnly(status), out, status)
+               ? out.value
+               : 0;
 }
 
 void tInterfaceProxy_kzhx6::setSettlingTime(uint32_t microseconds, tStatus& status) {
@@ -120,7 +107,7 @@ void tInterfaceProxy_kzhx6::setSettlingTime(uint32_t microseconds, tStatus& stat
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kSetSettlingTime, withValue(microseconds, status), out, status);
+    KZHX6_EXCHANGE(request::kSetSettlingTime, wire::withValue(microseconds, status), out, status);
 }
 
 uint32_t tInterfaceProxy_kzhx6::getSecondTiming(tStatus& status) {
@@ -128,7 +115,9 @@ uint32_t tInterfaceProxy_kzhx6::getSecondTiming(tStatus& status) {
         return 0;
     }
     auto out = blank<wire::Uint32Out>();
-    return KZHX6_EXCHANGE(request::kGetSecondTiming, codeOnly(status), out, status) ? out.value : 0;
+    return KZHX6_EXCHANGE(request::kGetSecondTiming, wire::codeOnly(status), out, status)
+               ? out.value
+               : 0;
 }
 
 void tInterfaceProxy_kzhx6::setSecondTiming(uint32_t value, tStatus& status) {
@@ -136,7 +125,7 @@ void tInterfaceProxy_kzhx6::setSecondTiming(uint32_t value, tStatus& status) {
         return;
     }
     auto out = blank<wire::StatusOut>();
-    KZHX6_EXCHANGE(request::kSetSecondTiming, withValue(value, status), out, status);
+    KZHX6_EXCHANGE(request::kSetSecondTiming, wire::withValue(value, status), out, status);
 }
 
 uint32_t tInterfaceProxy_kzhx6::getRelayCount(uint32_t relay, tStatus& status) {
@@ -144,7 +133,7 @@ uint32_t tInterfaceProxy_kzhx6::getRelayCount(uint32_t relay, tStatus& status) {
         return 0;
     }
     auto out = blank<wire::Uint32Out>();
-    return KZHX6_EXCHANGE(request::kGetRelayCount, withValue(relay, status), out, status)
+    return KZHX6_EXCHANGE(request::kGetRelayCount, wire::withValue(relay, status), out, status)
                ? out.value
                : 0;
 }
@@ -166,7 +155,8 @@ bool tInterfaceProxy_kzhx6::isSettling(tStatus& status) {
         return false;
     }
     auto out = blank<wire::FlagOut>();
-    return KZHX6_EXCHANGE(request::kIsSettling, codeOnly(status), out, status) && out.value != 0;
+    return KZHX6_EXCHANGE(request::kIsSettling, wire::codeOnly(status), out, status) &&
+           out.value != 0;
 }
 
 }  // namespace kzhx6
