@@ -5,12 +5,10 @@
 
 #include "errors/ErrorDetails.h"
 #include "sass/iniReader/IniReaderErrors.h"
+#include "sass/utility/ErrorCodes.h"
 
 namespace sass {
 namespace {
-
-constexpr int32_t kErrorNullPointer = static_cast<int32_t>(0xBFFA5001u);
-constexpr int32_t kErrorEmptyString = static_cast<int32_t>(0xBFFA5004u);
 
 constexpr char kInvalidFormatConstant[] =
     "(returnCode == 0 ? sass::errorIniSectionInvalidFormat : returnCode)";
@@ -26,11 +24,11 @@ constexpr char kInvalidFormatComment[] = "Section is not properly formatted.";
 void checkName(const char* name, const char* comment) {
     if (name == nullptr) {
         static const kzerr::ErrorLocation location = KZ_ERROR_LOCATION("errorNullPointer");
-        raise(kErrorNullPointer, location, comment);
+        raise(errorNullPointer, location, comment);
     }
     if (*name == '\0') {
         static const kzerr::ErrorLocation location = KZ_ERROR_LOCATION("errorEmptyString");
-        raise(kErrorEmptyString, location, comment);
+        raise(errorEmptyString, location, comment);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "kzvold/StatusCodes.h"
 #include "kzvold/tStatus.h"
 #include "sass/utility/ErrorCodes.h"
+#include "sass/utility/stringUtilities.h"
 
 namespace sass {
 
@@ -54,9 +55,7 @@ AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
     std::chrono::steady_clock::duration busyRetryLimit)
     : proxy_(proxy), busyRetryLimit_(busyRetryLimit) {
     if (proxy_ == nullptr) {
-        kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
-        error.data().addComment("Variable name: proxy");
-        error.raise();
+        raiseNullPointer("proxy");
     }
     tStatus status;
     sendWhileBusy(

@@ -3,29 +3,12 @@
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "sass/utility/ErrorCodes.h"
+#include "sass/utility/stringUtilities.h"
 
 namespace sass {
 
-namespace {
-
-// The null and empty checks shared by lookups and additions.
-void requireName(const char* name) {
-    if (name == nullptr) {
-        kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
-        error.data().addComment("Variable name: name");
-        error.raise();
-    }
-    if (*name == '\0') {
-        kzerr::ErrorBuilder error(errorEmptyString, KZ_ERROR_LOCATION("errorEmptyString"));
-        error.data().addComment("Variable name: name");
-        error.raise();
-    }
-}
-
-}  // namespace
-
 size_t NameIndexMap::indexOf(const char* name) const {
-    requireName(name);
+    requireName(name, "name");
     const auto& byName = entries_.get<ByName>();
     const auto found = byName.find(name);
     if (found == byName.end()) {
@@ -52,7 +35,7 @@ const std::string& NameIndexMap::nameOf(size_t index) const {
 }
 
 size_t NameIndexMap::add(const char* name) {
-    requireName(name);
+    requireName(name, "name");
     const size_t index = entries_.size();
     if (!entries_.insert(Entry{name, index}).second) {
         kzerr::ErrorBuilder error(errorIndexMapKeyAlreadyExists,

@@ -6,13 +6,12 @@
 #include "errors/ErrorLocation.h"
 #include "sass/switchstate/SwitchStateErrors.h"
 #include "sass/utility/ErrorCodes.h"
+#include "sass/utility/stringUtilities.h"
 
 namespace sass {
 
 void raiseNullBuffer() {
-    kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
-    error.data().addComment("Variable name: buffer");
-    error.raise();
+    raiseNullPointer("buffer");
 }
 
 void raiseInsufficientCapacity() {

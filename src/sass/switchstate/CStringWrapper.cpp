@@ -6,22 +6,13 @@
 #include "errors/ErrorLocation.h"
 #include "sass/switchstate/SwitchStateErrors.h"
 #include "sass/utility/ErrorCodes.h"
+#include "sass/utility/stringUtilities.h"
 
 namespace sass {
-namespace {
-
-[[noreturn]] void raiseNullCharArray() {
-    kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
-    error.data().addComment("Variable name: charArray");
-    error.raise();
-}
-
-}  // namespace
-
 CStringWrapper::CStringWrapper(char* charArray, size_t capacity)
     : capacity_(capacity), charArray_(charArray) {
     if (charArray == nullptr) {
-        raiseNullCharArray();
+        raiseNullPointer("charArray");
     }
     if (capacity == 0) {
         kzerr::ErrorBuilder error(errorStringArrayWrapperCapacityIsZero,
@@ -39,7 +30,7 @@ CStringWrapper::CStringWrapper(char* charArray, size_t capacity)
 
 void CStringWrapper::set(const char* text) {
     if (text == nullptr) {
-        raiseNullCharArray();
+        raiseNullPointer("charArray");
     }
     // strnlen: the text may be longer than anything the array could hold.
     const size_t length = strnlen(text, capacity_);

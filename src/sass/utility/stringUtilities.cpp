@@ -45,6 +45,23 @@ void forEachItem(const std::string& text, Visitor visit) {
 
 }  // namespace
 
+void raiseNullPointer(const char* variableName) {
+    kzerr::ErrorBuilder error(errorNullPointer, KZ_ERROR_LOCATION("errorNullPointer"));
+    error.data().addComment((std::string("Variable name: ") + variableName).c_str());
+    error.raise();
+}
+
+void requireName(const char* name, const char* variableName) {
+    if (name == nullptr) {
+        raiseNullPointer(variableName);
+    }
+    if (*name == '\0') {
+        kzerr::ErrorBuilder error(errorEmptyString, KZ_ERROR_LOCATION("errorEmptyString"));
+        error.data().addComment((std::string("Variable name: ") + variableName).c_str());
+        error.raise();
+    }
+}
+
 std::string trimWhiteSpace(const std::string& text) {
     return trimmed(text.data(), text.data() + text.size());
 }

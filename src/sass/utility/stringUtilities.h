@@ -14,6 +14,11 @@ namespace sass {
 void copyStringToBuffer(const std::string& text, size_t bufferSize, size_t* bufferSizeNeeded,
                         char* buffer);
 
+// Refuses a null pointer with errorNullPointer and the comment "Variable name: <variableName>".
+[[noreturn]] void raiseNullPointer(const char* variableName);
+// Refuses a null name as above and an empty one with errorEmptyString and the same comment.
+void requireName(const char* name, const char* variableName);
+
 // The text without the white space (as the process's locale classifies it) at either end.
 std::string trimWhiteSpace(const std::string& text);
 
