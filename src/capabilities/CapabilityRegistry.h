@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "capabilities/Capabilities661x.h"
+#include "capabilities/Capabilities662x.h"
+#include "capabilities/Capabilities663x.h"
 #include "capabilities/CapabilitiesInterface.h"
 
 namespace ascapsu {
@@ -17,6 +21,13 @@ private:
     CapabilityRegistry() = default;
     friend CapabilityRegistry& capabilityRegistry();
 };
+
+// The nine models' product IDs in model order (6610 ... 6632), the order in which every list of
+// models is visited.
+inline constexpr std::array<uint32_t, 9> kModelProductIds = {
+    Capabilities6610::kProductId, Capabilities6611::kProductId, Capabilities6612::kProductId,
+    Capabilities6620::kProductId, Capabilities6621::kProductId, Capabilities6622::kProductId,
+    Capabilities6630::kProductId, Capabilities6631::kProductId, Capabilities6632::kProductId};
 
 // The registry, made on first use.
 CapabilityRegistry& capabilityRegistry();

@@ -7,16 +7,15 @@
 #include "atat/StringRange.h"
 #include "atut/FactoryInterface.h"
 #include "atut/MultitonInterface.h"
+#include "capabilities/CapabilityRegistry.h"
 
 namespace kzhx6 {
 
 // Topology names match ignoring letter case and are handed back in the model's own spelling.
 using TopologyNameRange = atat::StringRange<atat::CaseInsensitiveComparison>;
 
-// The nine models' product IDs in the order in which every list of names visits them
-// (6610, 6611, 6612, 6620, 6621, 6622, 6630, 6631, 6632).
-inline constexpr std::array<uint32_t, 9> kModelProductIds = {30444, 30445, 30446, 30447, 30448,
-                                                             30449, 30570, 30568, 30569};
+// The nine models' product IDs in the order in which every list of names visits them.
+using ascapsu::kModelProductIds;
 
 // Builds the range of one model's topology names; refused names fail with 0xBFFA400D.
 class TopologyNameRangeFactory : public atut::FactoryInterface<unsigned int, TopologyNameRange> {
