@@ -27,8 +27,12 @@
 #include "kzhx6/session/ResetToTopology.h"
 #include "kzhx6/sessionless/SessionlessOperations.h"
 #include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
+#include "support/Processes.h"
 
 namespace {
+
+using kztest::eventually;
+using kztest::waitForExit;
 
 using namespace kzhx6test::codes;
 
@@ -109,18 +113,6 @@ std::vector<int32_t> positions(const std::string& path, const char* relays, size
     EXPECT_EQ(kzhx6_sessionless_getRelayPosition(path.c_str(), relays, result.data(), &status), 0)
         << (status.json != nullptr ? status.json : "");
     return result;
-}
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // A driver tree with a mux module and a matrix module that both this program and the library
@@ -790,16 +782,6 @@ TEST_F(SessionlessTest, TwoThreadsConnectOnOneModule) {
 // -------------------------------------------------------------------------------
 
 // Waits for the child's exit; kills it when it does not end in time.
-int waitForExit(pid_t child) {
-    int status = 0;
-    if (!eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(SessionlessTest, TwoProcessesConnectOnOneModuleOneAfterTheOther) {
     reset(matrix_, kMatrix);
     kzdriver::ModuleControl module(matrix_);

@@ -13,6 +13,7 @@
 #include "StandinModule.h"
 #include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
 #include "kzhx6_driverSharedSource/kernelInterface/RequestCodes.h"
+#include "support/Processes.h"
 
 namespace kzdriver {
 
@@ -24,23 +25,13 @@ void PrintTo(const ModelIdentity& identity, std::ostream* out) {
 
 namespace {
 
+using kztest::eventually;
+
 using kzhx6::nKZVOLD000::MemoryMapping;
 using kztest::StandinModule;
 using nKZVOLDS100::tStatus;
 
 // Polls until the condition holds; a generous bound keeps a broken lock from hanging the run.
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Sets a module's buffer as a reset does: lock for reset, size, fill, commit.
 void resetSwitchState(kzhx6::tInterfaceProxy_kzhx6& proxy, const std::vector<uint8_t>& content) {
     tStatus status;

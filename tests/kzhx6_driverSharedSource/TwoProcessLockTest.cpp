@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "StandinModule.h"
+#include "support/Processes.h"
 
 extern char** environ;
 
 namespace {
+
+using kztest::eventually;
+using kztest::waitForExit;
 
 using kzhx6::nKZVOLD000::MemoryMapping;
 using nKZVOLDS100::tStatus;
@@ -27,18 +31,6 @@ constexpr char kModuleVariable[] = "KZ_TWO_PROCESS_MODULE";
 constexpr char kReportVariable[] = "KZ_TWO_PROCESS_REPORT_FD";
 constexpr uint32_t kSize = 32;
 constexpr auto kPatience = std::chrono::seconds(30);
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The second process: map the module, report, wait for the lock, then one update that is
 // dropped and one that is committed. Reports one byte per step: 'm' mapped, then the first
@@ -91,17 +83,6 @@ std::string readReport(int fd, size_t n) {
 }
 
 // Waits for the child's exit within the patience bound; kills it when it does not end.
-int waitForExit(pid_t child) {
-    int status = 0;
-    const bool ended = eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(TwoProcessLockTest, BothProcessesMapOneModuleAndTheLockExcludesTheOther) {
     if (const char* path = std::getenv(kModuleVariable)) {
         const int report = std::atoi(std::getenv(kReportVariable));

@@ -16,10 +16,13 @@
 #include "kzhx6_driverSharedSource/StandinModule.h"
 #include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
 #include "storageMap/StorageMapUpdate.h"
+#include "support/Processes.h"
 
 extern char** environ;
 
 namespace {
+
+using kztest::waitForExit;
 
 using devicewindow::UserModeDeviceWindow;
 using kzhx6_storagemaps::ManufacturingResistanceBaselineStorageMap;
@@ -59,20 +62,6 @@ void storeBaseline(ManufacturingResistanceBaselineStorageMap& map, uint64_t rela
     map.setContact0ResistancesInMilliohms(milliohms, relay, status);
     map.setTemperature(25.0f, status);
     update.commit(true, status);
-}
-
-int waitForExit(pid_t child) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) != child) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs this test again in a second process, with the module's path in the environment.
