@@ -42,10 +42,7 @@ struct CallerStatus : kzerr_Status {
 };
 
 inline kztest::RaisedError detailsOf(int32_t code, const char* json) {
-    kzerr::Exception holder;
-    holder.status().code = code;
-    holder.status().setJson(json != nullptr ? json : "{}");
-    return kztest::describe(holder);
+    return kztest::describe(code, json);
 }
 
 inline kztest::RaisedError detailsOf(const CallerStatus& status) {

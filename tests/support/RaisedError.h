@@ -55,6 +55,14 @@ inline RaisedError describe(const kzerr::Exception& exception) {
     return error;
 }
 
+// The same for a status code and its JSON text (null reads as "{}").
+inline RaisedError describe(int32_t code, const char* json) {
+    kzerr::Exception holder;
+    holder.status().code = code;
+    holder.status().setJson(json != nullptr ? json : "{}");
+    return describe(holder);
+}
+
 // Runs the call and describes the kzerr::Exception it throws; records a failure when it throws
 // nothing.
 template <typename Call>

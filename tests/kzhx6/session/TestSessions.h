@@ -37,10 +37,7 @@ inline int32_t referencesOf(atat::Session& session) {
 
 // The parts of the details of a status code and its JSON text that tests compare.
 inline kztest::RaisedError detailsOf(int32_t code, const char* json) {
-    kzerr::Exception holder;
-    holder.status().code = code;
-    holder.status().setJson(json);
-    return kztest::describe(holder);
+    return kztest::describe(code, json);
 }
 
 }  // namespace kzhx6
