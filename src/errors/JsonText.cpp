@@ -1,11 +1,14 @@
 #include "errors/JsonText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <boost/locale/utf.hpp>
 
 namespace kzerr {
 namespace JsonText {
@@ -74,10 +77,33 @@ bool needsUnicodeEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
+// U+FFFD, written for every byte of a caller's text that is not part of a valid UTF-8
+// sequence: texts in another encoding must not make the whole details unreadable.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+constexpr size_t kReplacementSize = sizeof kReplacement - 1;
+
+// Bytes of the valid UTF-8 sequence (at most 4) that starts at the non-ASCII byte at p, or 0.
+// Overlong forms, surrogates and code points above U+10FFFF are not valid.
+size_t utf8SequenceLength(const char* p) {
+    using Utf8 = boost::locale::utf::utf_traits<char>;
+    const char* next = p;
+    const boost::locale::utf::code_point c = Utf8::decode(next, p + strnlen(p, Utf8::max_width));
+    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
+        return 0;
+    }
+    return static_cast<size_t>(next - p);
+}
+
 size_t escapedLength(const char* text) {
     size_t length = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
+    for (const char* p = text; *p != '\0';) {
         const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const size_t sequence = utf8SequenceLength(p);
+            length += sequence != 0 ? sequence : kReplacementSize;
+            p += sequence != 0 ? sequence : 1;
+            continue;
+        }
         if (shortEscape(c) != 0) {
             length += 2;
         } else if (needsUnicodeEscape(c)) {
@@ -85,6 +111,7 @@ size_t escapedLength(const char* text) {
         } else {
             length += 1;
         }
+        ++p;
     }
     return length;
 }
@@ -93,6 +120,16 @@ char* writeEscaped(char* out, const char* text) {
     static const char kHex[] = "0123456789abcdef";
     for (const char* p = text; *p != '\0'; ++p) {
         const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const size_t sequence = utf8SequenceLength(p);
+            if (sequence == 0) {
+                out = std::copy_n(kReplacement, kReplacementSize, out);
+            } else {
+                out = std::copy_n(p, sequence, out);
+                p += sequence - 1;
+            }
+            continue;
+        }
         const char letter = shortEscape(c);
         if (letter != 0) {
             *out++ = '\\';

@@ -18,7 +18,8 @@ struct JsonGrowHandler {
 //
 // A position at a closing bracket appends to that container, at an opening bracket prepends,
 // at any other byte inserts before it with a comma (at the NUL of an empty text: no comma).
-// Every writer returns the position just after what it wrote, or null.
+// Every writer returns the position just after what it wrote, or null. Names and string values
+// are escaped; each of their bytes that is not part of a valid UTF-8 sequence becomes U+FFFD.
 namespace JsonText {
 
 constexpr char kSentinel = 'J';
