@@ -31,7 +31,8 @@ std::string takePrinted(char* printed) {
 }  // namespace
 
 cJSON* parse(const char* text) {
-    cJSON* item = cJSON_Parse(text);
+    // Only white space may follow the value: "{} x" or "{}{}" is not one JSON text.
+    cJSON* item = cJSON_ParseWithOpts(text, nullptr, true);
     if (item == nullptr) {
         raiseInvalidJson();
     }

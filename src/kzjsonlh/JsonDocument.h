@@ -11,7 +11,7 @@
 namespace kzjsonlh {
 
 // Parses a text; the caller owns the tree. -52005 "jsonErrorsInvalidJSON" when cJSON cannot
-// parse it (a null text included).
+// parse it (a null text included) or anything but white space follows the value.
 cJSON* parse(const char* text);
 inline cJSON* parse(const std::string& text) {
     return parse(text.c_str());

@@ -1,14 +1,13 @@
 #include "kzjsonlh/cJSONHolder.h"
 
-#include "kzjsonlh/JsonErrors.h"
+#include "kzjsonlh/JsonDocument.h"
 
 namespace kzjsonlh {
 
 void cJSONHolder::fromText(const char* text) {
-    item_.reset(cJSON_Parse(text));
-    if (!item_) {
-        raiseInvalidJson();
-    }
+    // The held tree goes first, also when the text does not parse.
+    item_.reset();
+    item_.reset(parse(text));
 }
 
 }  // namespace kzjsonlh

@@ -438,6 +438,12 @@ TEST_F(PrettyPrintTest, FormatsIntoANewHandleAndDisposesThePreviousOne) {
     EXPECT_FALSE(kzhost::isLive(toHost(previous)));
 }
 
+TEST_F(PrettyPrintTest, TrailingWhiteSpaceIsAccepted) {
+    HostVariable formatted;
+    EXPECT_EQ(kzhx6_GD_prettyPrintJSON("{\"a\":1} \t\r\n", formatted.address()), 0);
+    EXPECT_EQ(formatted.bytes(), "{\n\t\"a\":\t1\n}");
+}
+
 TEST_F(PrettyPrintTest, TheTextReachesTheHostInItsEncoding) {
     HostVariable formatted;
     EXPECT_EQ(kzhx6_GD_prettyPrintJSON("[\"\xC3\xA9t\xC3\xA9\"]", formatted.address()), 0);
@@ -445,7 +451,8 @@ TEST_F(PrettyPrintTest, TheTextReachesTheHostInItsEncoding) {
 }
 
 TEST_F(PrettyPrintTest, TextThatIsNoJSONLeavesTheResultAlone) {
-    for (const char* text : {"{", "", "{\"a\":}", "nope", static_cast<const char*>(nullptr)}) {
+    for (const char* text : {"{", "", "{\"a\":}", "nope", "{} x", "{}{}", "[1] ]",
+                             static_cast<const char*>(nullptr)}) {
         HostVariable formatted("kept");
         const kzhx6_HostStringHandle before = formatted.get();
         EXPECT_EQ(kzhx6_GD_prettyPrintJSON(text, formatted.address()), kInvalidValue)

@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "jsonErrorsInvalidJSON"},
         CodedCase{"ParseMissingValue", [] { parse(R"({"a":})"); }, -52005, "jsonErrorsInvalidJSON"},
         CodedCase{"ParseTrailingComma", [] { parse("[1,]"); }, -52005, "jsonErrorsInvalidJSON"},
+        CodedCase{"ParseTrailingText", [] { parse("{} x"); }, -52005, "jsonErrorsInvalidJSON"},
+        CodedCase{"ParseTwoValues", [] { parse("{}{}"); }, -52005, "jsonErrorsInvalidJSON"},
+        CodedCase{"HolderFromTextWithTrailingBracket",
+                  [] {
+                      cJSONHolder holder;
+                      holder.fromText("[1]\n]");
+                  },
+                  -52005, "jsonErrorsInvalidJSON"},
         CodedCase{"HolderFromText",
                   [] {
                       cJSONHolder holder;
