@@ -198,6 +198,29 @@ TEST_F(StringTypeTest, IsUtf8InTheSessionAndTheHostsEncodingOutside) {
     EXPECT_EQ(error.get(), nullptr);
 }
 
+TEST_F(StringTypeTest, AHostStringWithANulInsideIsRefusedNotCut) {
+    SessionWithAttribute<std::string> session("kept");
+    ASSERT_TRUE(session.open());
+    struct Case {
+        std::string channel;
+        std::string value;
+    };
+    // Cut at the NUL, each would name the attribute's channel and write "new".
+    for (const Case& c : {Case{std::string("c3\0x", 4), "new"},
+                          Case{kChannel, std::string("new\0old", 7)},
+                          Case{kChannel, std::string("new\0", 4)}}) {
+        HostVariable channel(c.channel);
+        HostVariable written(c.value);
+        HostVariable error;
+        EXPECT_EQ(kzhx6_GD_setAttributeString(session.handle(), channel.address(),
+                                              kTestAttribute, written.address(), error.address()),
+                  -52004);
+        EXPECT_NE(error.utf8().find("host string holds a NUL before its end"), std::string::npos)
+            << error.utf8();
+    }
+    EXPECT_EQ(session.attribute().value(), "kept");
+}
+
 TEST_F(StringTypeTest, AValueThatCannotBeConvertedChangesNothing) {
     SessionWithAttribute<std::string> session("kept");
     ASSERT_TRUE(session.open());

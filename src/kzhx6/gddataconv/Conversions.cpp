@@ -1,5 +1,6 @@
 #include "kzhx6/gddataconv/Conversions.h"
 
+#include <cstring>
 #include <limits>
 
 #include "errors/ErrorDetails.h"
@@ -34,10 +35,16 @@ void fromHostString(kzhx6_HostStringHandle* handle, std::string& out) {
     if (ConvertSystemStringToUTF8(*handle, utf8.address()) != 0) {
         raiseConversionFailed("ConvertSystemStringToUTF8 failed");
     }
-    out.clear();
     const kzhx6_HostString* block = utf8.get() != nullptr ? *utf8.get() : nullptr;
-    if (block != nullptr && block->count > 0) {
-        out.assign(reinterpret_cast<const char*>(block->bytes), static_cast<size_t>(block->count));
+    const size_t count =
+        block != nullptr && block->count > 0 ? static_cast<size_t>(block->count) : 0;
+    // The text goes on as a C string: a NUL inside would silently cut it short.
+    if (count != 0 && std::memchr(block->bytes, '\0', count) != nullptr) {
+        raiseConversionFailed("host string holds a NUL before its end");
+    }
+    out.clear();
+    if (count != 0) {
+        out.assign(reinterpret_cast<const char*>(block->bytes), count);
     }
 }
 

@@ -17,7 +17,8 @@ inline constexpr char kConversionFailedConstant[] = "kzvolderr_dynamicCastFailed
 // Raises kConversionFailed unless the host's string functions are all present.
 void requireHostFunctions();
 
-// out = the text of *handle in UTF-8 (a null handle reads as empty). Raises kConversionFailed.
+// out = the text of *handle in UTF-8 (a null handle reads as empty). Raises kConversionFailed,
+// also for a text holding a NUL, leaving out as it was.
 void fromHostString(kzhx6_HostStringHandle* handle, std::string& out);
 
 // Replaces *handle by a new host string holding the text in the host's encoding and disposes the
