@@ -1,11 +1,13 @@
 #include "atat/AttributeRegistry.h"
 
-#include <cassert>
 #include <cstring>
 #include <stdexcept>
 
 #include "atat/AttributeErrors.h"
+#include "atat/RefusalCode.h"
 #include "atat/Utf8CaseInsensitiveCompare.h"
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
 
 namespace atat {
 
@@ -33,12 +35,9 @@ bool AttributeRegistry::KeyOrder::less(const Key& lhs, const Key& rhs) {
 
 AttributeRegistry::AttributeRegistry(int32_t errorAttributeNotFound,
                                      int32_t errorWrongAttributeType, int32_t errorInternalError)
-    : errorAttributeNotFound_(errorAttributeNotFound),
-      errorWrongAttributeType_(errorWrongAttributeType),
-      errorInternalError_(errorInternalError) {
-    assert(errorAttributeNotFound != 0 && errorWrongAttributeType != 0 && errorInternalError != 0 &&
-           "a refusal with code 0 would read as success");
-}
+    : errorAttributeNotFound_(requireRefusalCode(errorAttributeNotFound)),
+      errorWrongAttributeType_(requireRefusalCode(errorWrongAttributeType)),
+      errorInternalError_(requireRefusalCode(errorInternalError)) {}
 
 AttributeRegistry::~AttributeRegistry() = default;
 
@@ -72,8 +71,16 @@ AttributeRegistry::Entries::const_iterator AttributeRegistry::lookup(const Key& 
     return position;
 }
 
+void AttributeRegistry::requireAttribute(const iattr::AttributeBaseInterface* attribute) const {
+    if (attribute == nullptr) {
+        kzerr::ErrorBuilder error(errorInternalError_, KZ_ERROR_LOCATION("errorInternalError"));
+        error.data().addComment("The attribute pointer is null.");
+        error.raise();
+    }
+}
+
 void AttributeRegistry::add(iattr::AttributeBaseInterface* attribute) {
-    assert(attribute != nullptr);
+    requireAttribute(attribute);
     const Key key = keyOf(attribute->getId(), attribute->getChannelName());
     const auto position = entries_.lower_bound(key);
     if (position != entries_.end() && !KeyOrder()(key, *position)) {
@@ -87,7 +94,7 @@ void AttributeRegistry::add(iattr::AttributeBaseInterface* attribute) {
 }
 
 void AttributeRegistry::remove(iattr::AttributeBaseInterface* attribute) {
-    assert(attribute != nullptr);
+    requireAttribute(attribute);
     const Key key = keyOf(attribute->getId(), attribute->getChannelName());
     const auto position = lookup(key);
     if (position == entries_.end()) {

@@ -17,7 +17,8 @@ namespace atat {
 class AttributeRegistry : public virtual iattr::DirtyableInterface {
 public:
     // The codes raised for an unknown key, a value type other than the requested one, and a
-    // duplicate registration or the removal of an unknown key; none is 0.
+    // duplicate registration, the removal of an unknown key or a null attribute; a code of 0
+    // throws std::invalid_argument.
     AttributeRegistry(int32_t errorAttributeNotFound, int32_t errorWrongAttributeType,
                       int32_t errorInternalError);
 
@@ -84,6 +85,8 @@ private:
 
     static Key keyOf(int32_t id, const char* channel);
     Entries::const_iterator lookup(const Key& key) const;
+    // Raises errorInternalError for a null attribute.
+    void requireAttribute(const iattr::AttributeBaseInterface* attribute) const;
     [[noreturn]] void raiseWrongType(int32_t id, const char* channel) const;
 
     int32_t errorAttributeNotFound_;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
 #include "atat/DefaultComparison.h"
 #include "atat/Range.h"
+#include "atat/RefusalCode.h"
 
 namespace atat {
 
@@ -23,16 +23,14 @@ class ContinuousRange : public Range<T> {
     static_assert(std::is_floating_point_v<T>, "a continuous range holds floating-point values");
 
 public:
-    // errorCode: code of a refused value; never 0.
+    // errorCode: code of a refused value; 0 throws std::invalid_argument.
     ContinuousRange(int32_t errorCode, T minimum, T maximum, bool coerceToMinimum,
                     bool coerceToMaximum)
-        : errorCode_(errorCode),
+        : errorCode_(requireRefusalCode(errorCode)),
           minimum_(minimum),
           maximum_(maximum),
           coerceToMinimum_(coerceToMinimum),
-          coerceToMaximum_(coerceToMaximum) {
-        assert(errorCode != 0 && "a refusal with code 0 would read as success");
-    }
+          coerceToMaximum_(coerceToMaximum) {}
 
     T coerce(const T& requested) const override {
         const bool below = Comparison::compare(requested, minimum_) < 0;

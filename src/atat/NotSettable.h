@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 
 #include "atat/AttributeInterfaces.h"
 #include "atat/Hooks.h"
+#include "atat/RefusalCode.h"
 
 namespace atat {
 
@@ -17,10 +17,8 @@ namespace atat {
 template <typename T>
 class NotSettable : public virtual Setter<T> {
 public:
-    // errorCode: code of the refusal; never 0.
-    explicit NotSettable(int32_t errorCode) : errorCode_(errorCode) {
-        assert(errorCode != 0 && "a refusal with code 0 would read as success");
-    }
+    // errorCode: code of the refusal; 0 throws std::invalid_argument.
+    explicit NotSettable(int32_t errorCode) : errorCode_(requireRefusalCode(errorCode)) {}
 
     void beforeSet(iattr::AttributeInterface<T>& attribute) override {
         raiseNotSettable(errorCode_, false, attribute.getId(), attribute.getChannelName());

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
 #include "atat/DefaultComparison.h"
 #include "atat/Range.h"
+#include "atat/RefusalCode.h"
 
 namespace atat {
 
@@ -19,10 +19,8 @@ namespace atat {
 template <typename T, typename Comparison = DefaultComparison<T>>
 class NullRange : public Range<T> {
 public:
-    // errorCode: code of the refused NaN; never 0.
-    explicit NullRange(int32_t errorCode) : errorCode_(errorCode) {
-        assert(errorCode != 0 && "a refusal with code 0 would read as success");
-    }
+    // errorCode: code of the refused NaN; 0 throws std::invalid_argument.
+    explicit NullRange(int32_t errorCode) : errorCode_(requireRefusalCode(errorCode)) {}
 
     T coerce(const T& requested) const override {
         if constexpr (std::is_floating_point_v<T>) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,11 +210,27 @@ TEST_F(AttributeRegistryTest, FailedAddOrRemoveLeavesTheEntries) {
     EXPECT_EQ(kztest::raisedBy([&] { registry.find(1, ""); }).code, kNotFound);
 }
 
-#ifndef NDEBUG
-TEST(AttributeRegistryDeathTest, RefusalCodeZeroIsAProgrammingError) {
-    EXPECT_DEATH(AttributeRegistry(kNotFound, 0, kInternal), "code 0");
+// Checked in every build: a refusal with code 0 would pass for success.
+TEST(AttributeRegistryBuildTest, RefusalCodeZeroIsRefusedAtConstruction) {
+    EXPECT_THROW(AttributeRegistry(0, kWrongType, kInternal), std::invalid_argument);
+    EXPECT_THROW(AttributeRegistry(kNotFound, 0, kInternal), std::invalid_argument);
+    EXPECT_THROW(AttributeRegistry(kNotFound, kWrongType, 0), std::invalid_argument);
 }
-#endif
+
+TEST_F(AttributeRegistryTest, ANullAttributeIsAnInternalErrorAndChangesNothing) {
+    Attribute<int32_t> kept(1, "", false, 0, nullptr, nullptr, nullptr);
+    registry.add(&kept);
+    const std::function<void()> calls[] = {[&] { registry.add(nullptr); },
+                                           [&] { registry.remove(nullptr); }};
+    for (const std::function<void()>& call : calls) {
+        const kztest::RaisedError error = kztest::raisedBy(call);
+        EXPECT_EQ(error.code, kInternal);
+        EXPECT_EQ(error.orderedData,
+                  "[" + kztest::commentEntry("The attribute pointer is null.") + "]");
+    }
+    EXPECT_EQ(registry.find(1, ""), &kept);
+    registry.remove(&kept);
+}
 
 }  // namespace
 }  // namespace atat

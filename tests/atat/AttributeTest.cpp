@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -391,11 +392,10 @@ TEST(NullObjectsTest, ServeInitialisersThatRunBeforeMain) {
     EXPECT_EQ(loadTimeWrite.notSettableCode, kNotSettableErrorCode);
 }
 
-#ifndef NDEBUG
-TEST(NotSettableDeathTest, RefusalCodeZeroIsAProgrammingError) {
-    EXPECT_DEATH(NotSettable<int32_t> setter(0), "code 0");
+// Checked in every build: a refusal with code 0 would pass for success.
+TEST(NotSettableTest, RefusalCodeZeroIsRefusedAtConstruction) {
+    EXPECT_THROW(NotSettable<int32_t> setter(0), std::invalid_argument);
 }
-#endif
 
 }  // namespace
 }  // namespace atat

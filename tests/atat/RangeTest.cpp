@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "DetailsText.h"
@@ -177,12 +178,11 @@ TEST(ContinuousRangeTest, ReportsItsBoundsAndComparesWithTolerance) {
     EXPECT_FALSE(range.equal(10.0, 10.5));
 }
 
-#ifndef NDEBUG
-TEST(RangeDeathTest, RefusalCodeZeroIsAProgrammingError) {
-    EXPECT_DEATH(NullRange<double> range(0), "code 0");
-    EXPECT_DEATH((ContinuousRange<double>(0, 0.0, 1.0, true, true)), "code 0");
+// Checked in every build: a refusal with code 0 would pass for success.
+TEST(RangeTest, RefusalCodeZeroIsRefusedAtConstruction) {
+    EXPECT_THROW(NullRange<double> range(0), std::invalid_argument);
+    EXPECT_THROW((ContinuousRange<double>(0, 0.0, 1.0, true, true)), std::invalid_argument);
 }
-#endif
 
 }  // namespace
 }  // namespace atat

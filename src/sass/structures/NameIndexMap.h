@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +9,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include "atat/CaseInsensitiveComparison.h"
+#include "atat/RefusalCode.h"
 #include "atat/StringRange.h"
 
 namespace sass {
@@ -19,12 +19,13 @@ namespace sass {
 // Complete when constructed and only read afterwards, so any number of threads may use it.
 class NameIndexMap {
 public:
-    // errorCode: the code with which nameRange refuses an unknown name; never 0. A name equal to
-    // an earlier one, also ignoring case, fails with errorIndexMapKeyAlreadyExists naming the
-    // earlier one; an empty name fails with errorEmptyString.
+    // errorCode: the code with which nameRange refuses an unknown name; 0 throws
+    // std::invalid_argument. A name equal to an earlier one, also ignoring case, fails with
+    // errorIndexMapKeyAlreadyExists naming the earlier one; an empty name fails with
+    // errorEmptyString.
     template <typename Iterator>
-    NameIndexMap(Iterator first, Iterator last, int32_t errorCode) : nameRange(errorCode) {
-        assert(errorCode != 0 && "a refusal with code 0 would read as success");
+    NameIndexMap(Iterator first, Iterator last, int32_t errorCode)
+        : nameRange(atat::requireRefusalCode(errorCode)) {
         nameRange.initValueSet(true, first, last);
         for (; first != last; ++first) {
             add(nameRange.coerce(*first).c_str());

@@ -1,6 +1,6 @@
 #include "sass/structures/RelayIndexMap.h"
 
-#include <cassert>
+#include <stdexcept>
 #include <utility>
 
 #include "errors/ErrorDetails.h"
@@ -13,7 +13,10 @@ RelayIndexMap::RelayIndexMap(const std::vector<std::string>& names,
                              std::vector<uint16_t> hardwareIds)
     : names_(names.begin(), names.end(), kUnknownRelayNameCode),
       hardwareIds_(std::move(hardwareIds)) {
-    assert(hardwareIds_.size() == names_.size() && "one hardware id per relay name");
+    // hardwareIdOf trusts every relay index of the names to have an id.
+    if (hardwareIds_.size() != names_.size()) {
+        throw std::invalid_argument("one hardware id per relay name");
+    }
 }
 
 size_t RelayIndexMap::indexOf(const char* relayName) const {

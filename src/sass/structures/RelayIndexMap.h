@@ -13,8 +13,9 @@ namespace sass {
 // Complete when constructed and only read afterwards.
 class RelayIndexMap {
 public:
-    // names[i] and hardwareIds[i] describe relay index i; both lists have the same length.
-    // Names fail as NameIndexMap's do; unknown user names are refused with kUnknownRelayNameCode.
+    // names[i] and hardwareIds[i] describe relay index i; lists of different lengths throw
+    // std::invalid_argument. Names fail as NameIndexMap's do; unknown user names are refused with
+    // kUnknownRelayNameCode.
     RelayIndexMap(const std::vector<std::string>& names, std::vector<uint16_t> hardwareIds);
     virtual ~RelayIndexMap() = default;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,12 +144,11 @@ TEST(NameIndexMapBuildTest, EmptyListGivesAnEmptyMap) {
     EXPECT_TRUE(map.nameRange.allowedValues().empty());
 }
 
-#ifndef NDEBUG
-TEST(NameIndexMapBuildDeathTest, RefusalCodeZeroIsAProgrammingError) {
+// Checked in every build: a refusal with code 0 would pass for success.
+TEST(NameIndexMapBuildTest, RefusalCodeZeroIsRefusedAtConstruction) {
     const Names names{"a"};
-    EXPECT_DEATH(delete newMap(names, 0), "code 0");
+    EXPECT_THROW(delete newMap(names, 0), std::invalid_argument);
 }
-#endif
 
 }  // namespace
 }  // namespace sass

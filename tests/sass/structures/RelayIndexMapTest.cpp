@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ TEST(RelayIndexMapBuildTest, NamesDifferingOnlyInCaseFail) {
     EXPECT_EQ(error.code, errorIndexMapKeyAlreadyExists);
     EXPECT_EQ(error.orderedData,
               "[" + kztest::commentEntry("Name: 'K0' already exists in map") + "]");
+}
+
+// hardwareIdOf reads the ids without a check, so the lengths are checked in every build.
+TEST(RelayIndexMapBuildTest, AHardwareIdForEveryNameIsRequired) {
+    EXPECT_THROW(RelayIndexMap({"K0", "K1"}, {0}), std::invalid_argument);
+    EXPECT_THROW(RelayIndexMap({"K0"}, {0, 1}), std::invalid_argument);
 }
 
 }  // namespace
