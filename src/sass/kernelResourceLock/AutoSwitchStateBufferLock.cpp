@@ -1,5 +1,6 @@
 #include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "errors/ErrorDetails.h"
@@ -16,17 +17,26 @@ using nKZVOLDS100::tStatus;
 
 namespace {
 
-// Sends a request, and sends it again at once while it answers busy, until the busy answers
-// have lasted the limit. The status holds the last answer.
+// Sends a request, and sends it again while it answers busy (at once at first, then after the
+// growing pauses of busyPauseBefore) until the busy answers have lasted the limit. No pause
+// reaches beyond the limit. The status holds the last answer.
 template <typename Request>
-void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit, tStatus& status) {
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit,
+                   BusyRetryClockInterface& clock, tStatus& status) {
+    const auto start = clock.now();
+    for (unsigned resend = 0;; ++resend) {
         status = tStatus{};
         request(status);
-        if (status.code != nKZVOLDS100::kzvolderr_tryAgain ||
-            std::chrono::steady_clock::now() - start >= limit) {
+        if (status.code != nKZVOLDS100::kzvolderr_tryAgain) {
             return;
+        }
+        const auto elapsed = clock.now() - start;
+        if (elapsed >= limit) {
+            return;
+        }
+        const auto pause = std::min(busyPauseBefore(resend), limit - elapsed);
+        if (pause > std::chrono::steady_clock::duration::zero()) {
+            clock.sleepFor(pause);
         }
     }
 }
@@ -52,8 +62,8 @@ uint32_t narrowWordCount(size_t count) {
 
 AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
     kzhx6::iInterfaceProxy_switch* proxy, bool forReset,
-    std::chrono::steady_clock::duration busyRetryLimit)
-    : proxy_(proxy), busyRetryLimit_(busyRetryLimit) {
+    std::chrono::steady_clock::duration busyRetryLimit, BusyRetryClockInterface& clock)
+    : proxy_(proxy), busyRetryLimit_(busyRetryLimit), clock_(&clock) {
     if (proxy_ == nullptr) {
         raiseNullPointer("proxy");
     }
@@ -66,7 +76,7 @@ AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
                 proxy_->lock(attempt);
             }
         },
-        busyRetryLimit_, status);
+        busyRetryLimit_, *clock_, status);
     if (status.isError()) {
         raise(status);
     }
@@ -99,7 +109,7 @@ void AutoSwitchStateBufferLock::sendUnlock(tStatus& status) {
         [this, first, count](tStatus& attempt) {
             proxy_->executeCommandsAndUnlock(first, count, commit_, attempt);
         },
-        busyRetryLimit_, status);
+        busyRetryLimit_, *clock_, status);
 }
 
 void AutoSwitchStateBufferLock::appendCommands(const std::vector<uint32_t>& words) {

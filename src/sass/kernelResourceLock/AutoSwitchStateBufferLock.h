@@ -9,11 +9,13 @@
 
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
 #include "sass/kernelResourceLock/AutoSwitchStateBufferLockInterface.h"
+#include "sass/kernelResourceLock/BusyRetry.h"
 
 namespace sass {
 
 // How long lock and unlock requests are sent again while the driver keeps answering busy
-// (-52025, an interrupted request) before the busy answer is final.
+// (-52025, an interrupted request) before the busy answer is final. The resends follow the
+// schedule of busyPauseBefore.
 inline constexpr std::chrono::steady_clock::duration kSwitchStateBusyRetryLimit =
     std::chrono::seconds(5);
 
@@ -25,12 +27,13 @@ inline constexpr std::chrono::steady_clock::duration kSwitchStateBusyRetryLimit 
 class AutoSwitchStateBufferLock final : public AutoSwitchStateBufferLockInterface,
                                         private boost::noncopyable {
 public:
-    // Takes the lock (lockForReset when forReset, else lock), sending the request again at once
-    // while it answers busy, for at most busyRetryLimit. Any failure is raised as kzerr::Exception
-    // and no unlock follows.
+    // Takes the lock (lockForReset when forReset, else lock), sending the request again while it
+    // answers busy, for at most busyRetryLimit as the clock tells. Any failure is raised as
+    // kzerr::Exception and no unlock follows. clock: outlives the lock.
     AutoSwitchStateBufferLock(
         kzhx6::iInterfaceProxy_switch* proxy, bool forReset,
-        std::chrono::steady_clock::duration busyRetryLimit = kSwitchStateBusyRetryLimit);
+        std::chrono::steady_clock::duration busyRetryLimit = kSwitchStateBusyRetryLimit,
+        BusyRetryClockInterface& clock = steadyBusyRetryClock());
 
     // Releases the lock unless release did; never throws.
     ~AutoSwitchStateBufferLock() override;
@@ -40,8 +43,8 @@ public:
     void appendCommands(const std::vector<uint32_t>& words) override;
     void commit() override { commit_ = true; }
 
-    // Sends executeCommandsAndUnlock with the queued words and the commit flag, again at once
-    // while it answers busy (within the retry limit); a failure is raised as kzerr::Exception.
+    // Sends executeCommandsAndUnlock with the queued words and the commit flag, again while it
+    // answers busy (within the retry limit); a failure is raised as kzerr::Exception.
     // Whatever the answer, neither a later call nor the destructor sends the request again.
     void release();
 
@@ -58,6 +61,7 @@ private:
     bool commit_ = false;
     bool released_ = false;
     std::chrono::steady_clock::duration busyRetryLimit_;
+    BusyRetryClockInterface* clock_;
 };
 
 // The word count of a queue as the hand-off carries it; -52003 raised when it does not fit.

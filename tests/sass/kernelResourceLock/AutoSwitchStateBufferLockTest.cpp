@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,25 @@ using Requests = std::vector<std::string>;
 
 constexpr int64_t kResourceNotFound = nKZVOLDS100::kzvolderr_resourceNotFound;
 constexpr int64_t kIoError = nKZVOLDS100::kzvolderr_ioError;
+
+using Duration = std::chrono::steady_clock::duration;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// A clock that moves only when slept on, recording every pause.
+class SleepRecordingClock : public BusyRetryClockInterface {
+public:
+    std::chrono::steady_clock::time_point now() override {
+        return std::chrono::steady_clock::time_point{} + slept;
+    }
+    void sleepFor(Duration pause) override {
+        pauses.push_back(pause);
+        slept += pause;
+    }
+
+    Duration slept{};
+    std::vector<Duration> pauses;
+};
 
 struct HandOffCase {
     const char* name;
@@ -117,17 +137,64 @@ TEST(AutoSwitchStateBufferLockTest, AnotherLockFailureIsRaisedAndNoUnlockIsSent)
     EXPECT_EQ(proxy.requests, Requests{"lock"});
 }
 
-TEST(AutoSwitchStateBufferLockTest, BusyAnswersBeyondTheRetryLimitAreRaised) {
+TEST(AutoSwitchStateBufferLockTest, ALongerBusySpellIsWaitedOutWithDoublingPauses) {
     kztest::FakeSwitchProxy proxy;
-    proxy.lockDefault = kzvolderr_tryAgain;
-    const kztest::RaisedError error = kztest::raisedBy(
-        [&] { AutoSwitchStateBufferLock lock(&proxy, false, std::chrono::milliseconds(5)); });
-    EXPECT_EQ(error.code, kzvolderr_tryAgain);
-    // How many resends fit in the limit is the scheduler's; that busy answers are resent is
-    // shown above with a counted number of them.
-    EXPECT_GE(proxy.count("lock"), 1u);
-    EXPECT_EQ(proxy.count("unlock"), 0u);
+    proxy.lockAnswers.assign(8, kzvolderr_tryAgain);
+    SleepRecordingClock clock;
+    {
+        AutoSwitchStateBufferLock lock(&proxy, false, kSwitchStateBusyRetryLimit, clock);
+    }
+    EXPECT_EQ(proxy.count("lock"), 9u);
+    EXPECT_EQ(proxy.count("unlock"), 1u);
+    // Three resends at once, then pauses from the first one up.
+    const std::vector<Duration> expected = {microseconds(100), microseconds(200),
+                                            microseconds(400), microseconds(800),
+                                            microseconds(1600)};
+    EXPECT_EQ(clock.pauses, expected);
 }
+
+// A driver that stays busy for the whole limit, on the lock and on the unlock.
+struct EndlessBusyCase {
+    const char* name;
+    bool unlock;
+};
+
+class EndlessBusyTest : public testing::TestWithParam<EndlessBusyCase> {};
+
+TEST_P(EndlessBusyTest, IsAskedAfterPausesUpToTheLongestUntilTheLimitAndThenRaised) {
+    kztest::FakeSwitchProxy proxy;
+    const char* request = GetParam().unlock ? "unlock" : "lock";
+    (GetParam().unlock ? proxy.unlockDefault : proxy.lockDefault) = kzvolderr_tryAgain;
+    SleepRecordingClock clock;
+
+    const kztest::RaisedError error = kztest::raisedBy([&] {
+        AutoSwitchStateBufferLock lock(&proxy, false, kSwitchStateBusyRetryLimit, clock);
+        lock.commit();
+        lock.release();
+    });
+
+    EXPECT_EQ(error.code, kzvolderr_tryAgain);
+    EXPECT_EQ(clock.slept, kSwitchStateBusyRetryLimit);
+    // Every resend but the three immediate ones follows a pause.
+    ASSERT_GE(clock.pauses.size(), 2u);
+    EXPECT_EQ(proxy.count(request), clock.pauses.size() + 4);
+    EXPECT_EQ(clock.pauses.front(), Duration(microseconds(100)));
+    for (size_t at = 1; at + 1 < clock.pauses.size(); ++at) {
+        EXPECT_EQ(clock.pauses[at],
+                  std::min<Duration>(2 * clock.pauses[at - 1], milliseconds(50)))
+            << at;
+    }
+    // The last pause ends at the limit.
+    EXPECT_GT(clock.pauses.back(), Duration::zero());
+    EXPECT_LE(clock.pauses.back(), Duration(milliseconds(50)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, EndlessBusyTest,
+                         testing::Values(EndlessBusyCase{"Lock", false},
+                                         EndlessBusyCase{"Unlock", true}),
+                         [](const testing::TestParamInfo<EndlessBusyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(AutoSwitchStateBufferLockTest, WithoutRetryTimeOneBusyAnswerIsFinal) {
     kztest::FakeSwitchProxy proxy;
@@ -159,19 +226,6 @@ TEST(AutoSwitchStateBufferLockTest, TheDestructorAlsoResendsAnInterruptedUnlock)
     proxy.unlockAnswers = {kzvolderr_tryAgain};
     { AutoSwitchStateBufferLock lock(&proxy, false); }
     EXPECT_EQ(proxy.count("unlock"), 2u);
-}
-
-TEST(AutoSwitchStateBufferLockTest, AnUnlockBusyBeyondTheRetryLimitIsRaised) {
-    kztest::FakeSwitchProxy proxy;
-    proxy.unlockDefault = kzvolderr_tryAgain;
-    const kztest::RaisedError error = kztest::raisedBy([&] {
-        AutoSwitchStateBufferLock lock(&proxy, false, std::chrono::milliseconds(5));
-        lock.commit();
-        lock.release();
-    });
-    EXPECT_EQ(error.code, kzvolderr_tryAgain);
-    // A loaded machine may use up the limit before a resend; resends are shown above.
-    EXPECT_GE(proxy.count("unlock"), 1u);
 }
 
 TEST(AutoSwitchStateBufferLockTest, AFailedCommitIsRaisedAfterTheOneUnlock) {
