@@ -31,7 +31,8 @@ inline constexpr int64_t kFieldNotFound = -240035;
 inline constexpr int64_t kNameTooLong = -240036;
 // A typed access to a field of another value type.
 inline constexpr int64_t kValueTypeMismatch = -240039;
-// A checksum asked of a map that has none.
+// A checksum asked of a map that has none; a stored record without a valid checksum that is not
+// wholly erased, read as values.
 inline constexpr int64_t kNoChecksum = -240044;
 // A write to the checksum field, which only the map itself keeps.
 inline constexpr int64_t kChecksumFieldReadOnly = -240045;

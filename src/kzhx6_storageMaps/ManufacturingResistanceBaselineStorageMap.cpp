@@ -1,5 +1,8 @@
 #include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
 
+#include <algorithm>
+
+#include "deviceWindow/HeapArray.h"
 #include "kzRegiTools/StatusCodes.h"
 #include "kzhx6_storageMaps/StorageMapLayouts.h"
 
@@ -62,6 +65,24 @@ void Map::checkStoredVersion(tStatus& status) {
         KZVOLD_SET_STATUS(status, kzregitools::kVersionIncompatible);
     } else if (reader < stored) {
         KZVOLD_SET_STATUS(status, kzregitools::kVersionNewerThanObject);
+    }
+}
+
+void Map::checkStoredRecord(tStatus& status) {
+    const bool valid = isChecksumValid(status);
+    if (status.isError() || valid) {
+        return;
+    }
+    devicewindow::HeapArray<uint8_t> bytes(kSize, status);
+    if (bytes.data() != nullptr) {
+        getWindow()->read(getBase(), kSize, bytes.data(), status);
+    }
+    if (status.isError()) {
+        return;
+    }
+    const auto erased = [](uint8_t byte) { return byte == 0xFF; };
+    if (!std::all_of(bytes.data(), bytes.data() + kSize, erased)) {
+        KZVOLD_SET_STATUS(status, kzregitools::kNoChecksum);
     }
 }
 

@@ -97,6 +97,11 @@ public:
     // by a newer layout.
     void checkStoredVersion(nKZVOLDS100::tStatus& status);
 
+    // Whether the record in the window can be read as values: its checksum matches, or every
+    // byte is erased (0xFF: never written). Anything else, such as a commit that the flash broke
+    // off part-way, is -240044.
+    void checkStoredRecord(nKZVOLDS100::tStatus& status);
+
 private:
     template <class T>
     void put(uint32_t field, uint64_t index, const T& value, nKZVOLDS100::tStatus& status);

@@ -142,6 +142,62 @@ TEST_F(BaselineMapTest, GettersGiveZeroAfterAnErrorAndForAFailedRead) {
     EXPECT_EQ(beyond.code, kzregitools::kOutOfRange);
 }
 
+// Only a record with a matching checksum or one never written reads as values: anything else is
+// what a write that broke off left behind.
+struct StoredRecordCase {
+    const char* name;
+    std::function<void(Map&, tStatus&)> store;
+    int64_t code;
+};
+
+void PrintTo(const StoredRecordCase& stored, std::ostream* out) {
+    *out << stored.name;
+}
+
+class StoredRecordTest : public testing::TestWithParam<StoredRecordCase> {};
+
+TEST_P(StoredRecordTest, ReadsOnlyWhenItsChecksumMatchesOrItIsWhollyErased) {
+    tStatus status;
+    devicewindow::SimulatedDeviceWindow window(kFlashSize, status);
+    Map map(kBase, &window);
+    GetParam().store(map, status);
+    ASSERT_EQ(status.code, 0);
+
+    map.checkStoredRecord(status);
+
+    EXPECT_EQ(status.code, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, StoredRecordTest,
+    testing::Values(StoredRecordCase{"Erased", [](Map&, tStatus&) {}, 0},
+                    StoredRecordCase{"Committed",
+                                     [](Map& m, tStatus& s) {
+                                         m.setRelayCounts(3, 5, s);
+                                         m.commit(true, s);
+                                     },
+                                     0},
+                    StoredRecordCase{"ChangedAfterItsCommit",
+                                     [](Map& m, tStatus& s) {
+                                         m.setRelayCounts(3, 5, s);
+                                         m.commit(true, s);
+                                         m.setRelayCounts(4, 5, s);
+                                     },
+                                     kzregitools::kNoChecksum},
+                    StoredRecordCase{
+                        "ErasedButItsLastRelay",
+                        [](Map& m, tStatus& s) { m.setContact3ResistancesInMilliohms(0, 1023, s); },
+                        kzregitools::kNoChecksum},
+                    StoredRecordCase{"ErasedButItsChecksum",
+                                     [](Map& m, tStatus& s) {
+                                         const uint8_t zeros[4] = {0, 0, 0, 0};
+                                         m.getWindow()->write(zeros, kBase + Map::kChecksum, 4, s);
+                                     },
+                                     kzregitools::kNoChecksum}),
+    [](const testing::TestParamInfo<StoredRecordCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // Each named pair reaches its own field: the value read back is the one written and its bytes
 // lie where the layout puts them.
 struct AccessorCase {
