@@ -1,5 +1,7 @@
 #include "sass/RAIISwitch/LayoutCheckedSwitchProxy.h"
 
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
 #include "sass/RAIISwitch/RAIISwitchErrors.h"
 
 namespace sass {
@@ -23,9 +25,15 @@ void LayoutCheckedSwitchProxy::lock(tStatus& status) {
     inner_.executeCommandsAndUnlock(nullptr, 0, false, unlockStatus);
     if (sizeStatus.isError()) {
         status.merge(sizeStatus);
-    } else {
-        KZVOLD_SET_STATUS(status, seas_constants::ERR_NOT_INITIALIZED);
+        return;
     }
+    // Raised rather than set in the status, which has no room for the translator's details.
+    kzerr::ErrorBuilder error(seas_constants::ERR_NOT_INITIALIZED,
+                              KZ_ERROR_LOCATION("seas_constants::ERR_NOT_INITIALIZED"));
+    error.data().addComment(
+        "The SwitchStateBuffer was reset to another layout since the session mapped it - Open "
+        "the session again");
+    error.raise();
 }
 
 }  // namespace sass

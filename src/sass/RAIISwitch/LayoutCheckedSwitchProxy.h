@@ -14,8 +14,8 @@ namespace sass {
 // that the buffer still holds the layout that the session mapped. A reset to another topology,
 // from this or another process, would otherwise leave the session's views over a foreign
 // layout. A lock that finds another layout is released at once, without words and without
-// commit, and reports ERR_NOT_INITIALIZED in its status; the session has to be opened again.
-// Every other request passes through unchanged.
+// commit, and raises ERR_NOT_INITIALIZED as a kzerr::Exception with a comment; the session has
+// to be opened again. Every other request passes through unchanged.
 class LayoutCheckedSwitchProxy final : public kzhx6::iInterfaceProxy_switch,
                                        private boost::noncopyable {
 public:

@@ -214,7 +214,14 @@ TEST_P(LaterLockTest, RefusesAForeignLayoutAndLeavesTheLockFree) {
         const auto error =
             raisedBy([&] { AutoSwitchStateBufferLock lock(raii.switchProxy(), false); });
         EXPECT_EQ(error.code, seas_constants::ERR_NOT_INITIALIZED);
+        EXPECT_EQ(error.errorConstant, "seas_constants::ERR_NOT_INITIALIZED");
         EXPECT_EQ(error.component, "kzhx6");
+        EXPECT_EQ(error.translator, "pqlator_kzSwitch");
+        EXPECT_EQ(error.orderedData,
+                  "[" +
+                      kztest::commentEntry("The SwitchStateBuffer was reset to another layout "
+                                           "since the session mapped it - Open the session again") +
+                      "]");
         ASSERT_EQ(module_.unlocks.size(), unlocksBefore + 1);
         EXPECT_FALSE(module_.unlocks.back().commit);
         EXPECT_TRUE(module_.unlocks.back().words.empty());
