@@ -44,7 +44,12 @@ struct ControlBlock {
     // One armed flash-write fault: the next write stores only this many bytes, then fails.
     std::atomic<uint32_t> flashFaultArmed;
     std::atomic<uint64_t> flashFaultBytes;
+    // A held flash write: FlashHold below.
+    std::atomic<uint32_t> flashHold;
 };
+
+// States of ControlBlock::flashHold.
+enum FlashHold : uint32_t { kFlashHoldNone = 0, kFlashHoldArmed = 1, kFlashHoldWaiting = 2 };
 
 static_assert(sizeof(ControlBlock) <= kRegionAlignment, "control block fits its region");
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "atomics work across processes");

@@ -141,4 +141,16 @@ void ModuleControl::failNextFlashWrite(uint64_t bytesStored) {
     module_->control().flashFaultArmed = 1;
 }
 
+void ModuleControl::holdNextFlashWrite() {
+    module_->control().flashHold = detail::kFlashHoldArmed;
+}
+
+bool ModuleControl::flashWriteHeld() const {
+    return module_->control().flashHold == detail::kFlashHoldWaiting;
+}
+
+void ModuleControl::releaseFlashWrite() {
+    module_->control().flashHold = detail::kFlashHoldNone;
+}
+
 }  // namespace kzdriver

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "ProcessLocal.h"
 #include "SwitchStateLock.h"
@@ -219,10 +222,26 @@ bool takeFlashFault(Exchange& exchange, uint64_t size, uint64_t& stored) {
     return true;
 }
 
+// Takes an armed hold: waits, outside every lock of the module, until the test releases it.
+void waitWhileHeld(Exchange& exchange) {
+    std::atomic<uint32_t>& hold = control(exchange).flashHold;
+    uint32_t armed = kFlashHoldArmed;
+    if (!hold.compare_exchange_strong(armed, kFlashHoldWaiting)) {
+        return;
+    }
+    // Bounded, so a test that never releases cannot hang its peer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (hold == kFlashHoldWaiting && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    hold = kFlashHoldNone;
+}
+
 int commitWindow(Exchange& exchange) {
     const uint64_t offset = exchange.u64(16);
     const uint64_t size = exchange.u64(24);
     if (flashRange(exchange, offset, size)) {
+        waitWhileHeld(exchange);
         uint64_t stored = size;
         const bool fault = takeFlashFault(exchange, size, stored);
         FieldsGuard guard(control(exchange).fieldsLock);
@@ -267,6 +286,7 @@ int writeRange(Exchange& exchange) {
         return -EFAULT;
     }
     if (flashRange(exchange, offset, size)) {
+        waitWhileHeld(exchange);
         uint64_t stored = size;
         const bool fault = takeFlashFault(exchange, size, stored);
         FieldsGuard guard(control(exchange).fieldsLock);

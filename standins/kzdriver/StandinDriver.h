@@ -154,6 +154,13 @@ public:
     // into the driver's cache either) and then fails with EIO (-52024): a flash that breaks
     // down part-way.
     void failNextFlashWrite(uint64_t bytesStored);
+    // The next request that writes the flash, from any process, waits in the driver before it
+    // writes anything until releaseFlashWrite (or for at most 30 s): a test can let another
+    // process run while a writer is in the middle of its commit.
+    void holdNextFlashWrite();
+    // Whether a held write is waiting right now.
+    bool flashWriteHeld() const;
+    void releaseFlashWrite();
 
 private:
     std::shared_ptr<detail::MappedModule> module_;
