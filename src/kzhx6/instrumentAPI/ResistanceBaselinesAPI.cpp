@@ -12,6 +12,7 @@
 #include "kzhx6/session/NullPointer.h"
 #include "kzvold/Clock.h"
 #include "kzvold/ThrowingStatus.h"
+#include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 #include "storageMap/StorageMapUpdate.h"
 
 namespace kzhx6 {
@@ -76,9 +77,10 @@ void writeContact(Storage& map, int32_t contact, uint64_t entry, uint16_t millio
 
 }  // namespace
 
-ResistanceBaselinesAPI::ResistanceBaselinesAPI(const sass::RelayIndexMap& relays,
+ResistanceBaselinesAPI::ResistanceBaselinesAPI(kzhx6::iInterfaceProxy_switch* lockProxy,
+                                               const sass::RelayIndexMap& relays,
                                                devicewindow::DeviceWindow& window)
-    : map_(kMapOffset, &window), relays_(relays), input_(&relays) {}
+    : lockProxy_(lockProxy), map_(kMapOffset, &window), relays_(relays), input_(&relays) {}
 
 uint16_t ResistanceBaselinesAPI::milliohmsOf(double ohms) {
     if (!(ohms > 0.0)) {
@@ -99,6 +101,14 @@ void ResistanceBaselinesAPI::read(const char* relayList, const int32_t* relayCon
     requirePointer(relayCounts, "relayCounts");
     requirePointer(resistancesInOhms, "resistancesInOhms");
     const std::vector<uint64_t> relays = input_.parseRelayList(relayList);
+    // Held while reading, so no writer's commit is seen half done.
+    sass::AutoSwitchStateBufferLock lock(lockProxy_, false);
+    {
+        // What the module holds now, not a copy loaded before another process's commit.
+        nKZVOLDS100::ThrowingStatus status;
+        map_.refresh(status);
+        map_.checkStoredRecord(status);
+    }
     for (size_t i = 0; i < relays.size(); ++i) {
         const uint64_t entry = relays_.hardwareIdOf(relays[i]);
         {
@@ -108,8 +118,11 @@ void ResistanceBaselinesAPI::read(const char* relayList, const int32_t* relayCon
         requireContact(relayContacts[i]);
         resistancesInOhms[i] = readContact(map_, relayContacts[i], entry) / 1000.0;
     }
-    nKZVOLDS100::ThrowingStatus status;
-    *temperatureInDegCelsius = map_.getTemperature(status);
+    {
+        nKZVOLDS100::ThrowingStatus status;
+        *temperatureInDegCelsius = map_.getTemperature(status);
+    }
+    lock.release();
 }
 
 void ResistanceBaselinesAPI::write(const char* relayList, const int32_t* relayContacts,
@@ -129,18 +142,24 @@ void ResistanceBaselinesAPI::write(const char* relayList, const int32_t* relayCo
         requireContact(relayContacts[i]);
     }
 
-    nKZVOLDS100::ThrowingStatus status;
-    storagemap::StorageMapUpdate update(map_, status);
-    for (size_t i = 0; i < relays.size() && !status.isError(); ++i) {
-        const uint64_t entry = relays_.hardwareIdOf(relays[i]);
-        map_.setRelayCounts(static_cast<uint32_t>(relayCounts[i]), entry, status);
-        writeContact(map_, relayContacts[i], entry, milliohms[i], status);
+    // Held from the reload to the commit: no other writer's commit can fall in between.
+    sass::AutoSwitchStateBufferLock lock(lockProxy_, false);
+    {
+        nKZVOLDS100::ThrowingStatus status;
+        storagemap::StorageMapUpdate update(map_, status);
+        for (size_t i = 0; i < relays.size() && !status.isError(); ++i) {
+            const uint64_t entry = relays_.hardwareIdOf(relays[i]);
+            map_.setRelayCounts(static_cast<uint32_t>(relayCounts[i]), entry, status);
+            writeContact(map_, relayContacts[i], entry, milliohms[i], status);
+        }
+        map_.setTemperature(temperatureInDegCelsius, status);
+        ::nKZVOLD000::AbsoluteTimestamp now{};
+        map_.setTime(::nKZVOLD000::currentTimestamp(now), status);
+        // The whole record, so one commit rewrites every byte a torn earlier write left behind.
+        update.commit(true, status);
     }
-    map_.setTemperature(temperatureInDegCelsius, status);
-    nKZVOLD000::AbsoluteTimestamp now{};
-    map_.setTime(nKZVOLD000::currentTimestamp(now), status);
-    // Only the bytes that changed reach the flash.
-    update.commit(false, status);
+    // The lock guarded the record only: the switch state stays as it was.
+    lock.release();
 }
 
 }  // namespace kzhx6

@@ -5,6 +5,7 @@
 #include <boost/core/noncopyable.hpp>
 
 #include "deviceWindow/DeviceWindow.h"
+#include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
 #include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
 #include "sass/inputProcessor/RelayAPIInputProcessor.h"
 #include "sass/structures/RelayIndexMap.h"
@@ -13,21 +14,26 @@ namespace kzhx6 {
 
 // The relays' stored resistance baselines in the session's device window: per relay (by its
 // hardware id) a count and four contact resistances in milliohms, one temperature for the map.
-// Takes no lock; the window serialises its own accesses.
+// Every read and write runs under the module's device-wide switch-state lock: a write rewrites
+// the whole record, so two writers in different processes would otherwise each flash a copy
+// without the other's relays, and a reader could load a record that a writer has half flashed.
 class ResistanceBaselinesAPI : private boost::noncopyable {
 public:
     // Where the map lies in the window.
     static constexpr uint64_t kMapOffset = 0x1C000;
 
-    // Neither is owned; both outlive the object.
-    ResistanceBaselinesAPI(const sass::RelayIndexMap& relays, devicewindow::DeviceWindow& window);
+    // None is owned; all outlive the object. The proxy serves the module's switch-state lock.
+    ResistanceBaselinesAPI(kzhx6::iInterfaceProxy_switch* lockProxy,
+                           const sass::RelayIndexMap& relays, devicewindow::DeviceWindow& window);
     virtual ~ResistanceBaselinesAPI() = default;
 
-    // One element per listed relay, in list order, written as read.
+    // One element per listed relay, in list order, written as read, from the record as the module
+    // holds it. A record whose checksum fails is refused (-240044) unless it is wholly erased
+    // (never written), which reads as all ones.
     void read(const char* relayList, const int32_t* relayContacts, float* temperatureInDegCelsius,
               int32_t* relayCounts, double* resistancesInOhms);
     // Checks every argument before it stores anything, then updates the map from what the module
-    // holds (so baselines that another process committed survive) and commits it.
+    // holds (so baselines that another process committed survive) and commits the whole record.
     void write(const char* relayList, const int32_t* relayContacts, const int32_t* relayCounts,
                const double* resistancesInOhms, float temperatureInDegCelsius);
 
@@ -36,6 +42,7 @@ public:
     static uint16_t milliohmsOf(double ohms);
 
 private:
+    kzhx6::iInterfaceProxy_switch* lockProxy_;
     kzhx6_storagemaps::ManufacturingResistanceBaselineStorageMap map_;
     const sass::RelayIndexMap& relays_;
     sass::RelayAPIInputProcessor input_;

@@ -38,7 +38,7 @@ SessionParts::SessionParts(std::unique_ptr<iInterfaceProxy_kzhx6> proxy,
                 switchAccess_.switchState()),
       relayCounts_(switchAccess_.switchProxy(), switchAccess_.relays()),
       resistanceMeasurements_(*proxy_),
-      resistanceBaselines_(switchAccess_.relays(), *window_) {}
+      resistanceBaselines_(switchAccess_.switchProxy(), switchAccess_.relays(), *window_) {}
 
 SessionParts::~SessionParts() = default;
 
