@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -29,6 +30,35 @@ void initialiseMutex(pthread_mutex_t& mutex, int type) {
 void* mapWhole(int fd) {
     void* base = ::mmap(nullptr, kDeviceFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return base == MAP_FAILED ? nullptr : base;
+}
+
+// A new file, or an existing regular one that is about to be made over; never the target of a
+// symbolic link at path. -1 with errno on failure.
+int openForCreation(const std::string& path) {
+    // The file may vanish between the two opens; then creating it is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+        // Non-blocking, so that a FIFO at the path cannot hang the open before it is refused.
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return -1;
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            return fd;
+        }
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    errno = ENOENT;
+    return -1;
 }
 
 }  // namespace
@@ -102,18 +132,25 @@ void createDeviceFile(const std::string& path, uint32_t model) {
     if (identity == nullptr) {
         throw std::invalid_argument("stand-in driver: unknown model " + std::to_string(model));
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = openForCreation(path);
     if (fd < 0) {
         throw std::runtime_error("stand-in driver: cannot create " + path + ": " +
                                  std::strerror(errno));
     }
-    void* base = nullptr;
-    if (::ftruncate(fd, static_cast<off_t>(kDeviceFileSize)) == 0) {
-        base = mapWhole(fd);
+    // Every block is allocated before the mapping: a full disk fails here, not with SIGBUS at
+    // the first store into a hole.
+    int result = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    if (result == 0) {
+        result = ::posix_fallocate(fd, 0, static_cast<off_t>(kDeviceFileSize));
+    }
+    void* base = result == 0 ? mapWhole(fd) : nullptr;
+    if (result == 0 && base == nullptr) {
+        result = errno;
     }
     ::close(fd);
     if (base == nullptr) {
-        throw std::runtime_error("stand-in driver: cannot size or map " + path);
+        throw std::runtime_error("stand-in driver: cannot size or map " + path + ": " +
+                                 std::strerror(result));
     }
     // The file is all zero: the switch-state copies start empty, the counters at 0.
     auto* control = new (base) ControlBlock();
