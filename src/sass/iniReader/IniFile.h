@@ -14,14 +14,15 @@ inline constexpr int kIniSeekFailed = -1;
 inline constexpr int kIniUnsupportedEncoding = -3;  // UTF-16 or UTF-32 byte-order mark
 inline constexpr int kIniNoMemory = -12;
 inline constexpr int kIniInvalidArgument = -22;  // null path, no such file, bad position
-inline constexpr int kIniCannotOpen = -5001;     // the file exists but cannot be opened
+inline constexpr int kIniCannotOpen = -5001;     // exists, but no regular file that opens
 inline constexpr int kIniReadError = -5002;
 
 // A new empty object, or null when memory is short.
 IniObject* IniNew();
 void IniDispose(IniObject* object);
 
-// Replaces the object's content with the parsed file.
+// Replaces the object's content with the parsed file. Only a regular file is read (a FIFO or a
+// directory gives kIniCannotOpen at once).
 int IniReadFromFile(IniObject* object, const char* path);
 // As IniReadFromFile on an open stream, from its current start; the stream stays open.
 int IniReadFromStream(IniObject* object, std::FILE* stream);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -40,6 +42,27 @@ private:
     std::FILE* file_;
 };
 
+// Opens a regular file for reading into stream. Anything else is refused before a byte is read:
+// opening a FIFO waits for a writer, and a device may never end. The descriptor is opened
+// without blocking for that reason; for a regular file the flag changes nothing.
+int openRegularFile(const char* path, std::FILE*& stream) {
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info;
+    if (descriptor < 0) {
+        return ::stat(path, &info) == 0 ? kIniCannotOpen : kIniInvalidArgument;
+    }
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return kIniCannotOpen;
+    }
+    stream = ::fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        ::close(descriptor);
+        return kIniNoMemory;
+    }
+    return kIniOk;
+}
+
 }  // namespace
 
 int IniReadFromStream(IniObject* object, std::FILE* stream) {
@@ -76,10 +99,11 @@ int IniReadFromFile(IniObject* object, const char* path) {
     if (path == nullptr || object == nullptr) {
         return kIniInvalidArgument;
     }
-    const OpenFile file(std::fopen(path, "rbe"));
-    if (file.get() == nullptr) {
-        struct stat info;
-        return ::stat(path, &info) == 0 ? kIniCannotOpen : kIniInvalidArgument;
+    std::FILE* stream = nullptr;
+    const int opened = openRegularFile(path, stream);
+    const OpenFile file(stream);
+    if (opened != kIniOk) {
+        return opened;
     }
     return IniReadFromStream(object, file.get());
 }

@@ -1,13 +1,18 @@
 // Opening files: result codes and byte-order marks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <ostream>
 #include <string>
 
 #include "IniTestFiles.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -65,11 +70,40 @@ TEST(IniReadFile, ExistingFileThatCannotBeOpened) {
     EXPECT_EQ(-5001, sass::IniReadFromFile(ini.get(), path.c_str()));
 }
 
-TEST(IniReadFile, ReadErrorWhileReadingLines) {
-    // A directory opens for reading, but reading it fails.
+// A FIFO without a writer would hold a reader in open() or read(); a directory opens but cannot
+// be read. Both are refused before anything is read.
+TEST(IniReadFile, APathThatIsNoRegularFileIsRefusedWithoutWaiting) {
     const kztest::TemporaryFolder folder;
+    const std::string fifo = folder.file("fifo.ini");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    for (const std::string& path : {fifo, folder.path()}) {
+        SCOPED_TRACE(path);
+        auto reading = std::async(std::launch::async, [&path] {
+            const initest::IniHandle ini;
+            return sass::IniReadFromFile(ini.get(), path.c_str());
+        });
+        const bool returned = kztest::eventually(
+            [&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        if (!returned) {
+            // A writer that comes and goes lets a waiting reader end, so the test ends as well.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(-5001, reading.get());
+    }
+}
+
+TEST(IniReadFile, ReadErrorWhileReadingLines) {
+    // A stream open for writing only fails every read.
+    const kztest::TemporaryFolder folder;
+    std::FILE* stream = std::fopen(folder.file("w.ini").c_str(), "wb");
+    ASSERT_NE(nullptr, stream);
     const initest::IniHandle ini;
-    EXPECT_EQ(-5002, sass::IniReadFromFile(ini.get(), folder.path().c_str()));
+    EXPECT_EQ(-5002, sass::IniReadFromStream(ini.get(), stream));
+    std::fclose(stream);
 }
 
 TEST(IniReadFile, StreamThatCannotSeek) {
