@@ -1,9 +1,11 @@
 // Fuzz harness of the INI parser: parses the input, then asks for every item of every section
-// named by a header line of the input, which also runs the escape decoding.
+// named by a header line of the input, once per name, which also runs the escape decoding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "sass/iniReader/IniFile.h"
@@ -11,8 +13,11 @@
 namespace {
 
 // Section names as the parser reads them: the trimmed text between "[" and the first "]".
+// A repeated header continues its section, so each name is kept once, in first-seen order:
+// querying it again would only repeat the work, quadratically for inputs full of headers.
 std::vector<std::string> headerNames(const uint8_t* data, size_t size) {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     while (start < text.size()) {
@@ -29,7 +34,10 @@ std::vector<std::string> headerNames(const uint8_t* data, size_t size) {
                 const size_t first = name.find_first_not_of(" \t\v\f");
                 const size_t last = name.find_last_not_of(" \t\v\f");
                 if (first != std::string::npos) {
-                    names.push_back(name.substr(first, last - first + 1));
+                    std::string trimmed = name.substr(first, last - first + 1);
+                    if (seen.insert(trimmed).second) {
+                        names.push_back(std::move(trimmed));
+                    }
                 }
             }
         }
