@@ -517,6 +517,20 @@ TEST_F(RealModuleTest, AnUnknownPathIsRefused) {
     EXPECT_EQ(handle, 0u);
 }
 
+// A module unplugged after the driver listed it must not make the modules after it unopenable.
+TEST_F(RealModuleTest, AnUnreadableEntryListedBeforeTheModuleHidesNothing) {
+    tree_.makeDirectory(std::string("aaa/deviceInterfaces/") + kzdriver::kInterfaceName + "\\0");
+    reset();
+
+    const uint64_t real = open();
+    uint64_t simulated = 0;
+    EXPECT_EQ(kzhx6_openSimulatedWithDeviceState(path_.c_str(), &simulated, nullptr), 0)
+        << lastError(0);
+    for (const uint64_t handle : {real, simulated}) {
+        EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0);
+    }
+}
+
 TEST_F(RealModuleTest, OneSessionPerPathBesideAnyNumberOfSimulatedOnes) {
     reset();
     const uint64_t real = open();

@@ -5,6 +5,7 @@
 #include "capabilities/CapabilityRegistry.h"
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
+#include "errors/Exception.h"
 #include "kzhx6/utility/DeviceIdentityErrors.h"
 #include "kzjsonconfig/VOLDDeviceIteratorWithBusToken.h"
 
@@ -23,12 +24,23 @@ std::string localeDecimal(uint32_t value) {
     return text.str();
 }
 
+// Whether the current device's interface path is this one. An entry whose path cannot be read
+// (a module unplugged since the listing) is none: it must not hide the modules after it.
+bool currentDeviceHasPath(const kzjsonconfig::DeviceIteratorInterface& devices,
+                          const std::string& interfacePath) {
+    try {
+        return devices.interfacePath() == interfacePath;
+    } catch (const kzerr::ExceptionBase&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void seekDeviceByInterfacePath(const std::string& interfacePath,
                                kzjsonconfig::DeviceIteratorInterface& devices) {
     for (; !devices.atEnd(); devices.next()) {
-        if (devices.interfacePath() == interfacePath) {
+        if (currentDeviceHasPath(devices, interfacePath)) {
             return;
         }
     }

@@ -15,8 +15,8 @@ inline constexpr char kDriverInterfaceName[] = "kzhx6_driver_kzhx6";
 // kzerr::Exception; errors of the enumeration itself pass through unchanged. Each call makes
 // its own device iterator and releases it before returning.
 
-// Advances the iterator to the device whose interface path equals the path byte for byte;
-// 0xBFFA5042 when none does.
+// Advances the iterator to the device whose interface path equals the path byte for byte,
+// passing over entries whose path cannot be read; 0xBFFA5042 when none does.
 void seekDeviceByInterfacePath(const std::string& interfacePath,
                                kzjsonconfig::DeviceIteratorInterface& devices);
 

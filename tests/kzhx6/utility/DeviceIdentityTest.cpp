@@ -82,6 +82,20 @@ TEST(DeviceIdentityTest, SeekingStopsOnTheDeviceWithThatPath) {
     EXPECT_EQ(devices.getDeviceProperty("serialNumber"), "B");
 }
 
+// A module unplugged after the driver listed it leaves an entry whose path cannot be read.
+TEST(DeviceIdentityTest, AnUnreadableEntryDoesNotHideTheModulesListedAfterIt) {
+    kzdriver::DeviceTree tree;
+    // Sorted before the module; its interface folder holds no interfacePath file.
+    tree.makeDirectory(std::string("aaa/deviceInterfaces/") + kzdriver::kInterfaceName + "\\0");
+    const std::string path = tree.addModule({6630, "SN", "slot1", "0", ""});
+
+    EXPECT_EQ(kzhx6::getCapabilitiesForDevice(path),
+              modelWithProductId(kzdriver::findModel(6630)->productId));
+    EXPECT_EQ(kzhx6::readDeviceSerialNumber(path), "SN");
+    expectUnknownPath(kztest::raisedBy(
+        [&] { kzhx6::readDeviceSerialNumber(tree.folder() + "/dev/kzhx6-none"); }));
+}
+
 // Paths that name no enumerated module: the lookups by path all fail alike.
 class UnknownPathTest : public testing::TestWithParam<const char*> {};
 
