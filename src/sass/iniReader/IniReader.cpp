@@ -2,6 +2,9 @@
 
 #include <boost/lexical_cast.hpp>
 #include <boost/numeric/conversion/cast.hpp>
+#include <boost/throw_exception.hpp>
+
+#include <typeinfo>
 
 #include "errors/ErrorDetails.h"
 #include "sass/iniReader/IniReaderErrors.h"
@@ -40,8 +43,12 @@ std::string convert<std::string>(const std::string& text) {
     return text;
 }
 
+// Decimal digits only: the cast alone takes a sign and wraps a negative value ("-65535" gives 1).
 template <>
 uint16_t convert<uint16_t>(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        boost::throw_exception(boost::bad_lexical_cast(typeid(std::string), typeid(uint16_t)));
+    }
     return boost::lexical_cast<uint16_t>(text);
 }
 
@@ -73,8 +80,13 @@ IniObject* readFile(const char* path) {
     }
     const int result = IniReadFromFile(object.get(), path);
     if (result != 0) {
+        // The path tells which of a model's files is missing or broken.
         static const kzerr::ErrorLocation location = KZ_ERROR_LOCATION("errorCode");
-        raise(result, location, "IniReadFromFile failed.");
+        kzerr::ErrorBuilder error(result, location);
+        error.data()
+            .addComment("IniReadFromFile failed.")
+            .addUsageString("kUsageTypeFilePath", path);
+        error.raise();
     }
     return object.release();
 }

@@ -31,8 +31,8 @@ public:
     template <typename T>
     T getItem(const char* section, const char* item) const;
 
-    // (name, value) pairs in item order. T = std::string, or uint16_t converted with
-    // boost::lexical_cast (whose bad_lexical_cast leaves as it is).
+    // (name, value) pairs in item order. T = std::string, or uint16_t written in decimal digits
+    // only (anything else, a sign included, raises boost::bad_lexical_cast).
     template <typename T>
     std::vector<std::pair<std::string, T>> getSectionItems(const char* section) const;
 

@@ -15,6 +15,7 @@
 #include "errors/Exception.h"
 #include "errors/JsonText.h"
 #include "sass/iniReader/IniReader.h"
+#include "support/RaisedError.h"
 
 namespace {
 
@@ -98,6 +99,28 @@ TEST_F(IniReaderTest, ConstructionFailures) {
         EXPECT_EQ(test.code, raised.code);
         EXPECT_EQ(test.constant, raised.constant);
         EXPECT_EQ(test.comment, raised.comment);
+    }
+}
+
+// The path tells which file of a model is missing or broken.
+TEST_F(IniReaderTest, ReadFailuresNameTheFile) {
+    const struct {
+        std::string path;
+        int32_t code;
+    } cases[] = {
+        {folder_.file("missing.ini"), -22},
+        {write(std::string("\xFE\xFF\0[", 4)), -3},
+        {initest::makeSocket(folder_, "socket"), -5001},
+        {folder_.path(), -5001},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path);
+        const kztest::RaisedError raised =
+            kztest::raisedBy([&] { sass::IniReader reader(test.path.c_str()); });
+        EXPECT_EQ(test.code, raised.code);
+        EXPECT_EQ("[" + kztest::commentEntry("IniReadFromFile failed.") + "," +
+                      kztest::stringUsageEntry("kUsageTypeFilePath", test.path) + "]",
+                  raised.orderedData);
     }
 }
 
@@ -186,11 +209,13 @@ struct Uint16Case {
     uint16_t value;
 };
 
+// Digits only: a sign is refused, as the cast would wrap "-65535" to 1.
 const Uint16Case kUint16Cases[] = {
-    {"0", true, 0},       {"65535", true, 65535}, {"+7", true, 7},   {"-1", true, 65535},
-    {"-0", true, 0},      {"-65535", true, 1},    {"007", true, 7},  {"65536", false, 0},
+    {"0", true, 0},       {"65535", true, 65535}, {"+7", false, 0},  {"-1", false, 0},
+    {"-0", false, 0},     {"-65535", false, 0},   {"007", true, 7},  {"65536", false, 0},
     {"0x10", false, 0},   {"1.0", false, 0},      {"abc", false, 0}, {"1 2", false, 0},
     {"\" 1\"", false, 0}, {"\"\"", false, 0},     {"--1", false, 0}, {"+", false, 0},
+    {"+0", false, 0},     {"1-", false, 0},
 };
 
 void PrintTo(const Uint16Case& test, std::ostream* out) {

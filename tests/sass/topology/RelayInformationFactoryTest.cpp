@@ -5,6 +5,8 @@
 #include <boost/lexical_cast.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "sass/topology/TopologyErrors.h"
 #include "sass/utility/ErrorCodes.h"
 #include "support/RaisedError.h"
+#include "support/RelocationFile.h"
 
 namespace sass {
 namespace {
@@ -59,8 +62,8 @@ TEST_F(RelayNamesTest, KeepsFileOrderAndHardwareIds) {
     EXPECT_EQ(locator_.count(topotest::DirectoryLocator::File::kTopology, "good/Any Topology"), 0);
 }
 
-TEST_F(RelayNamesTest, AcceptsASignAndLeadingZerosUpTo1023) {
-    EXPECT_EQ(load("signedIds"), (Relays{{"K0", 5}, {"K1", 1023}, {"K2", 0}, {"K3", 12}}));
+TEST_F(RelayNamesTest, AcceptsLeadingZerosUpTo1023) {
+    EXPECT_EQ(load("leadingZeros"), (Relays{{"K0", 5}, {"K1", 1023}, {"K2", 0}, {"K3", 12}}));
 }
 
 TEST_F(RelayNamesTest, ARepeatedNameKeepsItsFirstPlaceAndLastId) {
@@ -110,12 +113,9 @@ const RelayFault kRelayFaults[] = {
      "Duplicate relay name or hardware id."},
     {"nameInOtherCase", errorIndexMapKeyAlreadyExists, "sass::errorIndexMapKeyAlreadyExists",
      "Name: 'K0' already exists in map"},
-    // The command word has ten bits for the id; "-1" reads as 65535.
+    // The command word has ten bits for the id.
     {"idAbove1023", errorRelayInfoFactoryDuplicateNameOrId,
      "errorRelayInfoFactoryHardwareIdOutOfRange", "Hardware id of relay 'K1' is above 1023."},
-    {"minusOne", errorRelayInfoFactoryDuplicateNameOrId,
-     "errorRelayInfoFactoryHardwareIdOutOfRange", "Hardware id of relay 'K0' is above 1023."},
-    {"noRelayFile", -22, "errorCode", "IniReadFromFile failed."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RelayNamesFaultTest, testing::ValuesIn(kRelayFaults),
@@ -128,6 +128,20 @@ TEST(RelayNamesIdTextTest, IdsThatAreNoDecimal16BitNumberFailAsBadLexicalCast) {
     RelayInformationFactory factory(&locator);
     for (const char* model : {"hexId", "idAbove16Bits", "idWithSpace"}) {
         EXPECT_THROW(factory.create(std::string(model) + "/T"), boost::bad_lexical_cast) << model;
+    }
+}
+
+// A signed id would pass the range check after wrapping: "-65535" reads as 1, the id of another
+// relay.
+TEST(RelayNamesIdTextTest, ASignedIdIsRefused) {
+    for (const char* id : {"+5", "-65535", "-1", "-0", "+0"}) {
+        SCOPED_TRACE(id);
+        const kztest::TemporaryFolder folder;
+        std::filesystem::create_directory(folder.file("m"));
+        std::ofstream(folder.file("m/m.shw")) << "[SwitchNames]\nK0 = 0\nK1 = " << id << "\n";
+        topotest::DirectoryLocator locator(folder.path());
+        RelayInformationFactory factory(&locator);
+        EXPECT_THROW(factory.create("m/T"), boost::bad_lexical_cast);
     }
 }
 

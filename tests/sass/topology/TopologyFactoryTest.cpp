@@ -114,8 +114,6 @@ const FaultCase kFaults[] = {
      "Name: 'chX' does not have a matching index"},
     {"SfpOnlyMemberTwice", errorTopologyFactoryDuplicateChannelName, "errorCode",
      "More than one entry of a channel name is not allowed."},
-    // The file itself
-    {"Missing", -22, "errorCode", "IniReadFromFile failed."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TopologyFileFaultTest, testing::ValuesIn(kFaults),
