@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+
+#include "errors/Status.h"
+#include "kzvold/StatusCodes.h"
+
+namespace kzxlator {
+
+// Component named by every error that the translator raises itself.
+inline constexpr char kComponentName[] = "kzswitchHX6";
+
+// The source line that raises an error.
+struct SourcePlace {
+    const char* file;
+    int32_t line;
+};
+
+#define KZXLATOR_HERE (::kzxlator::SourcePlace{__FILE__, __LINE__})
+
+// One member of the "kzxlator_debug" object of an error: a text or a number.
+class DebugMember {
+public:
+    DebugMember(const char* name, const char* text) : name_(name), text_(text) {}
+    DebugMember(const char* name, int32_t number) : name_(name), signed_(number), kind_(kSigned) {}
+    DebugMember(const char* name, uint32_t number)
+        : name_(name), unsigned_(number), kind_(kUnsigned) {}
+
+    // Writes the member at position; the position after it, or null.
+    char* write(char* position, const kzerr::JsonGrowHandler& grow) const;
+
+private:
+    enum Kind { kText, kSigned, kUnsigned };
+
+    const char* name_;
+    const char* text_ = nullptr;
+    int32_t signed_ = 0;
+    uint32_t unsigned_ = 0;
+    Kind kind_ = kText;
+};
+
+// Sets the platform code at place, with the code's constant name and the component; when the
+// code is taken, adds the members in order to the object "kzxlator_debug" (none: no object).
+void reportError(kzerr::Status& err, int64_t code, SourcePlace place,
+                 std::initializer_list<DebugMember> members);
+
+// Runs body, turning a shortage of memory that it throws into -52000 in err: the translator
+// reports every failure in its status record and never throws to its caller.
+template <typename Body>
+void reportingMemoryFull(kzerr::Status& err, SourcePlace place, Body&& body) {
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        reportError(err, nKZVOLDS100::kzvolderr_memoryFull, place, {});
+    }
+}
+
+}  // namespace kzxlator
