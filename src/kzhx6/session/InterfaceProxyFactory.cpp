@@ -90,11 +90,12 @@ iInterfaceProxy_kzhx6* InterfaceProxyFactory::openEnumeratedDevice(
 iInterfaceProxy_kzhx6* InterfaceProxyFactory::openSimulatedDevice(
     const ascapsu::CapabilitiesInterface& capabilities, const char* topology) const {
     const ascapsu::TimingCaps& timing = capabilities.getTimingCaps();
-    tStatus status;
     // Sessions keep the mapped buffer across later resets to other topologies of the model.
+    const uint64_t reservedSize = reservedSwitchStateSize(capabilities, topology);
+    tStatus status;
     auto proxy = std::make_unique<SimulatedInterfaceProxy_kzhx6>(
         nullptr, 0, static_cast<uint32_t>(timing.defaultSettlingTime),
-        static_cast<uint32_t>(timing.secondTiming), status, largestSwitchStateSize(capabilities));
+        static_cast<uint32_t>(timing.secondTiming), status, reservedSize);
     tStatus::throwIfFailed(status);
     resetToTopology(*proxy, capabilities, topology);
     return proxy.release();

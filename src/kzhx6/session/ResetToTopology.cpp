@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "errors/Exception.h"
 #include "kzhx6/command/HX6CommandAssembler.h"
 #include "kzhx6/instrumentAPI/TopologyNameRangeFactory.h"
 #include "kzhx6/session/ErrorCodes.h"
@@ -23,6 +24,13 @@ std::string modelTopologyName(const ascapsu::CapabilitiesInterface& capabilities
     return topologyNameRanges().get(capabilities.getDeviceCaps().productId)->coerce(topology);
 }
 
+uint64_t switchStateSizeOf(const std::string& name) {
+    const sass::RelayIndexMap* relays = sass::relayInformationCache().get(name);
+    const sass::Topology* model = sass::topologyCache().get(name);
+    return sass::computeSwitchStateSize(relays->size(), model->channelNames.size(),
+                                        model->connectionList.size());
+}
+
 }  // namespace
 
 void resetToTopology(iInterfaceProxy_switch& proxy,
@@ -36,14 +44,21 @@ void resetToTopology(iInterfaceProxy_switch& proxy,
                                  &assembler, relays->size(), sass::relayDriveLimitOf(capabilities));
 }
 
-uint64_t largestSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities) {
-    uint64_t largest = 0;
+uint64_t reservedSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities,
+                                 const char* topology) {
+    const std::string name = modelTopologyName(capabilities, topology);
+    uint64_t largest = switchStateSizeOf(name);
     for (const auto& entry : capabilities.getTopologyCaps()) {
-        const sass::RelayIndexMap* relays = sass::relayInformationCache().get(entry.first);
-        const sass::Topology* model = sass::topologyCache().get(entry.first);
-        largest = std::max<uint64_t>(
-            largest, sass::computeSwitchStateSize(relays->size(), model->channelNames.size(),
-                                                  model->connectionList.size()));
+        if (entry.first == name) {
+            continue;
+        }
+        try {
+            largest = std::max(largest, switchStateSizeOf(entry.first));
+        } catch (const kzerr::Exception&) {
+            // A reset to a topology whose files are missing or broken fails before the buffer is
+            // sized, so it needs no room; the chosen topology alone decides whether the open
+            // succeeds.
+        }
     }
     return largest;
 }
