@@ -25,7 +25,9 @@
 #include "kzhx6.h"
 #include "kzhx6/session/InterfaceProxyFactory.h"
 #include "kzhx6/session/ResetToTopology.h"
+#include "kzhx6/sessionless/SessionlessAttributes.h"
 #include "kzhx6/sessionless/SessionlessOperations.h"
+#include "kzhx6_driverSharedSource/kernelInterface/RequestCodes.h"
 #include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 #include "support/Processes.h"
 
@@ -736,6 +738,26 @@ TEST_F(SessionlessTest, AStoredNameOfAnotherModelIsRefused) {
                                                   &status),
               kNotInitialized);
     EXPECT_EQ(detailsOf(status).orderedData, refusal);
+}
+
+// Run through this program's own copy of the core: the channel flags are read under the
+// layout-checked lock, so a buffer whose size changed after the module was mapped is refused.
+TEST_F(SessionlessTest, AChannelFlagIsReadUnderTheLayoutCheckedLock) {
+    reset(matrix_, kMatrix);
+    kzhx6::SessionlessContext context(matrix_.c_str());
+    const uint32_t otherSize = kzdriver::ModuleControl(matrix_).switchStateSize() + 1;
+    std::vector<uint8_t> answer(8, 0);  // the size, then the status code 0
+    std::memcpy(answer.data(), &otherSize, sizeof otherSize);
+    kzdriver::scriptAnswer(matrix_, kzhx6::request::kGetSwitchStateBufferSize, {0, answer});
+
+    bool source = true;
+    const kztest::RaisedError error = kztest::raisedBy([&] {
+        kzhx6::sessionlessGetAttribute<bool>(context, "r0", kIsSourceChannelId, &source);
+    });
+
+    EXPECT_EQ(error.code, kNotInitialized);
+    EXPECT_EQ(kzdriver::ModuleControl(matrix_).lockHolder(), 0);
+    kzdriver::clearScripts();
 }
 
 // ---- The export frame

@@ -7,6 +7,7 @@
 #include "atat/TranslateException.h"
 #include "errors/Status.h"
 #include "kzvold/Kzsdbg.h"
+#include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 #include "sass/attributes/AttributeIds.h"
 #include "sass/switchstate/ChannelState.h"
 #include "sass/utility/ErrorCodes.h"
@@ -18,6 +19,20 @@ namespace {
 constexpr int32_t kRemovalFailedPrintLevel = 0x4000;
 const nKZVOLD000::KzsdbgLocation kRemovalFailedLocation = {"sass/attributes/AttributeContainer",
                                                            __LINE__, "\n"};
+
+// The usage byte of every channel, read under one switch-state lock of the proxy (released
+// without commit): the buffer is shared with every other session and process of the module,
+// and a session's proxy refuses a buffer that a reset gave another layout.
+std::vector<uint8_t> channelUsages(kzhx6::iInterfaceProxy_switch* proxy,
+                                   const ChannelStates& channelStates, size_t channelCount) {
+    AutoSwitchStateBufferLock lock(proxy, false);
+    std::vector<uint8_t> usages(channelCount);
+    for (size_t channel = 0; channel < channelCount; ++channel) {
+        usages[channel] = channelStates.at(channel).usage();
+    }
+    lock.release();
+    return usages;
+}
 
 }  // namespace
 
@@ -52,10 +67,11 @@ AttributeContainer::AttributeContainer(kzhx6::iInterfaceProxy_switch* proxy,
         add(&isDebounced_);
         add(&infinitePowerBudget_);
         const size_t channelCount = topology->channelNames.size();
+        const std::vector<uint8_t> usages = channelUsages(proxy, *channelStates, channelCount);
         channelAttributes_.reserve(2 * channelCount);
         for (size_t channel = 0; channel < channelCount; ++channel) {
             const char* name = topology->channelNames.nameOf(channel).c_str();
-            const uint8_t usage = channelStates->at(channel).usage();
+            const uint8_t usage = usages[channel];
             channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
                 kAttrIsSourceChannel, name, false, usage == kSourceChannel, nullptr,
                 &channelUsageHooks_, &channelUsageHooks_));

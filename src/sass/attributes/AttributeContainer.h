@@ -25,7 +25,9 @@ namespace sass {
 class AttributeContainer {
 public:
     // defaultSettlingTime: the shortest settling time of the model, in microseconds; the lower
-    // bound of the settling-time attribute. The per-channel defaults are the usage bytes now.
+    // bound of the settling-time attribute. The per-channel defaults are the usage bytes now,
+    // read under a switch-state lock of the proxy, which the caller must not hold; a session
+    // passes its layout-checking proxy, whose refusal of a buffer reset meanwhile propagates.
     AttributeContainer(kzhx6::iInterfaceProxy_switch* proxy, const Topology* topology,
                        ConnectionStates* connectionStates, uint32_t defaultSettlingTime,
                        ChannelStates* channelStates, RelayAPIInterface* relayOperations,

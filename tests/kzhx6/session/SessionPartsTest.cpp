@@ -26,6 +26,7 @@ namespace id = attribute_id;
 
 constexpr int32_t kNotSettable = static_cast<int32_t>(0xBFFA000Du);
 constexpr int32_t kInternalSoftwareError = static_cast<int32_t>(0xBFFA4019u);
+constexpr int32_t kNotInitialized = static_cast<int32_t>(0xBFFA001Du);
 constexpr char kMatrix[] = "6620/2-Wire 4x64 Matrix";
 
 // An open session held by the test, closed at the end of the scope.
@@ -187,6 +188,33 @@ TEST(RealModuleAttributesTest, TemperatureIsReadAtEveryRead) {
     EXPECT_EQ(session.registry().getAttribute<std::string>(id::kSerialNumber, "").getValue(),
               "SN-77");
     EXPECT_EQ(session.parts().infiniteRelayDriveAllowed(), false);
+}
+
+// The channel flags are read under the session's layout-checked lock: after a reset of the
+// module behind the session they are refused instead of read from a layout that is gone.
+TEST(RealModuleAttributesTest, AChannelFlagAfterAResetBehindTheSessionIsRefused) {
+    kzdriver::DeviceTree tree;
+    const std::string path = tree.addModule({6620, "SN", "", "0", ""});
+    const auto resetModule = [&](const ascapsu::CapabilitiesInterface& model, const char* name) {
+        std::unique_ptr<iInterfaceProxy_kzhx6> module(
+            InterfaceProxyFactory().openDevice(path.c_str()));
+        resetToTopology(*module, model, name);
+    };
+    resetModule(matrixModel(), kMatrix);
+    uint64_t handle = 0;
+    kzerr::Status status;
+    ASSERT_EQ(openSession(path.c_str(), &handle, &status), 0) << status.text();
+    status.release();
+    HeldSession session(handle);
+    auto& source = session.registry().getAttribute<bool>(1250001, "r0");
+    EXPECT_FALSE(source.getValue());
+
+    resetModule(*ascapsu::capabilitiesForProductId(ascapsu::capabilityRegistry(),
+                                                   kzdriver::findModel(6610)->productId),
+                "6610/1-Wire 128x1 Mux");
+
+    EXPECT_EQ(kztest::raisedBy([&] { source.getValue(); }).code, kNotInitialized);
+    EXPECT_EQ(kzdriver::ModuleControl(path).lockHolder(), 0);
 }
 
 }  // namespace

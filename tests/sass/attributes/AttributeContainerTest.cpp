@@ -36,6 +36,7 @@ constexpr int32_t kResourceInUse = static_cast<int32_t>(0xBFFA2003u);
 constexpr int32_t kNotFound = static_cast<int32_t>(0xBFFA0012u);
 constexpr int32_t kWrongType = static_cast<int32_t>(0xBFFA0015u);
 constexpr int32_t kDuplicate = static_cast<int32_t>(0xBFFA4019u);
+constexpr int32_t kNotInitialized = static_cast<int32_t>(0xBFFA001Du);
 
 constexpr uint32_t k6610SettlingTime = 3000;
 
@@ -226,6 +227,7 @@ TEST_P(ChannelUsageWrites, ChangeTheUsageByteUnderOneLock) {
         markConnected(1, 2);
     }
     auto container = makeContainer();
+    const size_t unlocksBefore = module_.unlocks.size();
     auto& flag = attribute<bool>(c.id, "ch1");
     if (c.code == 0) {
         flag.setValue(c.value);
@@ -240,9 +242,9 @@ TEST_P(ChannelUsageWrites, ChangeTheUsageByteUnderOneLock) {
         EXPECT_EQ(flag.getDesiredValue(), c.usageBefore == kind);
     }
     EXPECT_EQ(usageOf(1), c.usageAfter);
-    ASSERT_EQ(module_.unlocks.size(), 1u);
-    EXPECT_EQ(module_.unlocks[0].commit, c.committed);
-    EXPECT_EQ(module_.unlocks[0].wordCount, 0u);
+    ASSERT_EQ(module_.unlocks.size(), unlocksBefore + 1);
+    EXPECT_EQ(module_.unlocks.back().commit, c.committed);
+    EXPECT_EQ(module_.unlocks.back().wordCount, 0u);
     EXPECT_FALSE(module_.isLocked());
 }
 
@@ -280,6 +282,9 @@ TEST_F(SwitchAttributes, ChannelFlagsStartFromTheUsageBytesAndReadTheSwitchState
     setUsage(0, kSource);
     setUsage(2, kConfiguration);
     auto container = makeContainer();
+    // All defaults under one lock, released without commit.
+    EXPECT_EQ(module_.locks, 1u);
+    EXPECT_FALSE(module_.isLocked());
     const bool expectedSource[] = {true, false, false, false};
     const bool expectedConfiguration[] = {false, false, true, false};
     for (int channel = 0; channel < 4; ++channel) {
@@ -295,9 +300,21 @@ TEST_F(SwitchAttributes, ChannelFlagsStartFromTheUsageBytesAndReadTheSwitchState
     setUsage(0, kConfiguration);
     EXPECT_FALSE(attribute<bool>(kIsSource, "CH0").getValue());
     EXPECT_TRUE(attribute<bool>(kIsConfiguration, "CH0").getValue());
-    ASSERT_EQ(module_.unlocks.size(), 2u);
-    EXPECT_FALSE(module_.unlocks[0].commit);
-    EXPECT_FALSE(module_.unlocks[1].commit);
+    ASSERT_EQ(module_.unlocks.size(), 3u);
+    for (const FakeSwitchModule::Unlock& unlock : module_.unlocks) {
+        EXPECT_FALSE(unlock.commit);
+    }
+}
+
+// A session's proxy refuses the lock on a buffer that a reset gave another layout; then no
+// default may be read from it.
+TEST_F(SwitchAttributes, ARefusedLockLeavesNoContainerAndNothingRegistered) {
+    module_.lockFailure = kNotInitialized;
+
+    EXPECT_EQ(raisedBy([&] { makeContainer(); }).code, kNotInitialized);
+
+    EXPECT_EQ(raisedBy([&] { registry_.find(kSettlingTime, ""); }).code, kNotFound);
+    EXPECT_TRUE(module_.unlocks.empty());
 }
 
 // ---- registration ----

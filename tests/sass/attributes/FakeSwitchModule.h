@@ -28,10 +28,17 @@ public:
     bool failRelayCounts = false;
     size_t locks = 0;
     std::vector<Unlock> unlocks;
+    int64_t lockFailure = 0;  // the code of every lock request; 0 grants it
 
     bool isLocked() const { return locks != unlocks.size(); }
 
-    void lock(nKZVOLDS100::tStatus&) override { ++locks; }
+    void lock(nKZVOLDS100::tStatus& status) override {
+        if (lockFailure != 0) {
+            status.set(lockFailure, "kzhx6", "fake/module", 1);
+            return;
+        }
+        ++locks;
+    }
     void executeCommandsAndUnlock(const uint32_t*, uint32_t count, bool commit,
                                   nKZVOLDS100::tStatus&) override {
         unlocks.push_back({count, commit});
