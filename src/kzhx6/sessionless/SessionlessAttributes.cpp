@@ -120,9 +120,9 @@ template <typename T>
 void sessionlessGetAttribute(SessionlessContext& context, const char* channelName,
                              uint32_t attributeId, T* value) {
     requirePointer(value);
-    // No switch-state lock is held around the read: the getters that look at the switch state
-    // take the device lock themselves, and it is not re-entrant. The layout check of the
-    // switch proxy refuses a buffer that was reset meanwhile.
+    // No switch-state lock is held around the read: the switch attributes take the device lock
+    // themselves, for the channels' defaults and in the getters, and it is not re-entrant. The
+    // layout check of the switch proxy refuses a buffer that was reset meanwhile.
     const ascapsu::CapabilitiesInterface& capabilities = context.capabilities();
     sass::RAIISwitch& switchAccess = context.switchAccess();
     sass::SwitchState& state = switchAccess.switchState();
