@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kzdynlib/DynamicLibrary.h"
+#include "kzsysq/InstallDirs.h"
 #include "kzsysq/StatusBridge.h"
 #include "kzvold/Memory.h"
 #include "kzvold/StatusCodes.h"
@@ -47,8 +48,9 @@ const StdPathTable::Default StdPathTable::kDefaults[kKeyCount] = {
     {"multiarchlibdir", "/usr/lib/x86_64-linux-gnu"},
     {"libexecdir", "/usr/libexec"},
     {"sharedstatedir", "/var/lib"},
-    {"datarootdir", "/usr/share"},
-    {"datadir", "/usr/share"},
+    // Where this build installs its data, so the installed library finds the data beside it.
+    {"datarootdir", kInstalledDataRootDir},
+    {"datadir", kInstalledDataDir},
     {"sysconfdir", "/etc"},
     {"localstatedir", "/var"},
     {"runstatedir", "/var/run"},

@@ -6,6 +6,7 @@
 #include "SysqGetters.h"
 #include "errors/ErrorLocation.h"
 #include "errors/Status.h"
+#include "kzsysq/InstallDirs.h"
 #include "kzsysq/StdPathTable.h"
 #include "kzsysq/SysqWrapper_Linux.h"
 #include "support/OwnedStatus.h"
@@ -34,7 +35,7 @@ TEST(SysqDefaults, LookupByKeyIsExact) {
         int32_t code;
         const char* value;
     } cases[] = {
-        {"datarootdir", 0, "/usr/share"},
+        {"datarootdir", 0, kzsysq::kInstalledDataRootDir},
         {"DataRootDir", -52008, ""},
         {"datarootdi", -52008, ""},
         {"datarootdirs", -52008, ""},

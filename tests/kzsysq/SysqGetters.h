@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kzsysq/InstallDirs.h"
 #include "kzsysq/SysqWrapper.h"
 
 namespace sysqtest {
@@ -14,7 +15,8 @@ struct GetterCase {
     const char* defaultValue;
 };
 
-// Every getter with its key and built-in default, in table order.
+// Every getter with its key and built-in default, in table order. The data directories default
+// to where the build installs (/usr/share with the default prefix /usr).
 inline const GetterCase kGetters[] = {
     {"prefixdir", &kzsysq::SysqWrapper::prefixdir, "/usr"},
     {"execprefixdir", &kzsysq::SysqWrapper::execprefixdir, "/usr"},
@@ -27,8 +29,8 @@ inline const GetterCase kGetters[] = {
     {"multiarchlibdir", &kzsysq::SysqWrapper::multiarchlibdir, "/usr/lib/x86_64-linux-gnu"},
     {"libexecdir", &kzsysq::SysqWrapper::libexecdir, "/usr/libexec"},
     {"sharedstatedir", &kzsysq::SysqWrapper::sharedstatedir, "/var/lib"},
-    {"datarootdir", &kzsysq::SysqWrapper::datarootdir, "/usr/share"},
-    {"datadir", &kzsysq::SysqWrapper::datadir, "/usr/share"},
+    {"datarootdir", &kzsysq::SysqWrapper::datarootdir, kzsysq::kInstalledDataRootDir},
+    {"datadir", &kzsysq::SysqWrapper::datadir, kzsysq::kInstalledDataDir},
     {"sysconfdir", &kzsysq::SysqWrapper::sysconfdir, "/etc"},
     {"localstatedir", &kzsysq::SysqWrapper::localstatedir, "/var"},
     {"runstatedir", &kzsysq::SysqWrapper::runstatedir, "/var/run"},
