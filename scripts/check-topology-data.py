@@ -10,14 +10,15 @@ list, mux lists, hardware ids) and then the data rules of this product:
   - the 18 topologies of the capability table exist, with the channel names and counts
     that the table's wires, rows, columns and banks give;
   - hardware ids are unique and at most 1023 (the command word carries ten bits);
-  - the relay count of each model is compared with the capability table;
+  - the relay count of each model equals the capability table's;
   - no relay is shared by two channel pairs that can be connected at the same time,
     unless a common's mux list keeps the two pairs apart or the lazy lists make the
     sharing harmless; no connection opens or closes a relay that the initial state
     holds as wiring;
   - the relays closed at reset plus one connection per common fit the drive limit.
 
-Python 3 standard library only. Not part of CI. Usage:
+Python 3 standard library only. Not part of CI; the C++ test InstalledTopologiesTest repeats
+the channel names, the relay counts and the hardware ids in CI. Usage:
 
     scripts/check-topology-data.py [--data DIR] [--capabilities DIR] [-v]
 
@@ -639,7 +640,7 @@ def main():
             continue
         count, _, pulsed = MODELS[model]
         if len(relays.names) != count:
-            report.warn(where, "%d relays, the capability table says %d" % (len(relays.names), count))
+            report.error(where, "%d relays, the capability table says %d" % (len(relays.names), count))
         report.info(where, "%d relays (table %d), hardware ids %d..%d%s"
                     % (len(relays.names), count, min(relays.ids, default=0), max(relays.ids, default=0),
                        ", pulse-driven" if pulsed else ""))

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 struct NamedTopology {
     std::string name;
     ascapsu::TopologyCaps caps;
+    int32_t modelRelayCount;
 };
 
 std::vector<NamedTopology> allTopologies() {
@@ -39,7 +40,8 @@ std::vector<NamedTopology> allTopologies() {
         const ascapsu::CapabilitiesInterface* model =
             ascapsu::capabilitiesForProductId(ascapsu::capabilityRegistry(), productId);
         for (const auto& entry : model->getTopologyCaps()) {
-            topologies.push_back({entry.first, entry.second});
+            topologies.push_back(
+                {entry.first, entry.second, model->getDeviceCaps().relayCount});
         }
     }
     return topologies;
@@ -85,6 +87,9 @@ void checkTopology(const NamedTopology& named) {
     }
     EXPECT_EQ(channelNames, expectedChannelNames(named));
 
+    // The relay-name file names the model's relays, every one of them.
+    EXPECT_EQ(relays->size(), static_cast<size_t>(named.modelRelayCount));
+
     std::set<uint16_t> hardwareIds;
     for (size_t index = 0; index < relays->size(); ++index) {
         const uint16_t id = relays->hardwareIdOf(index);
@@ -93,7 +98,7 @@ void checkTopology(const NamedTopology& named) {
     }
 }
 
-TEST(InstalledTopologiesTest, EveryTopologyLoadsWithTheChannelsOfItsModelTable) {
+TEST(InstalledTopologiesTest, EveryTopologyLoadsWithTheChannelsAndRelaysOfItsModelTable) {
     const std::vector<NamedTopology> topologies = allTopologies();
     ASSERT_EQ(topologies.size(), 18u);
 
@@ -118,7 +123,7 @@ TEST(InstalledTopologiesTest, EveryTopologyLoadsWithTheChannelsOfItsModelTable) 
         for (const std::string& file : missing) {
             list += "\n  " + file;
         }
-        GTEST_SKIP() << missing.size() << " data files are not there yet:" << list;
+        ADD_FAILURE() << missing.size() << " data files are missing:" << list;
     }
 }
 
