@@ -5,10 +5,11 @@
 
 // Stand-in for the graphical programming host's string run time, for tests. It defines the four
 // string functions that the core library imports weakly (LStrFromPtr, DSDisposeHandle,
-// ConvertSystemStringToUTF8, ConvertUTF8StringToSystem); a test executable linked with it
-// exports them, so the library's references bind to them when it loads. The host's system
-// encoding here is Latin-1, so converted text differs from the UTF-8 bytes it came from
-// wherever a character is outside ASCII. Every handle made and freed is counted.
+// ConvertSystemStringToUTF8, ConvertUTF8StringToSystem) and the language probe's GetLangStr and
+// PStrCmp; a test executable linked with it exports them, so the library's references bind to
+// them when it loads and the probe finds them by name. The host's system encoding here is
+// Latin-1, so converted text differs from the UTF-8 bytes it came from wherever a character is
+// outside ASCII. Every handle made and freed is counted.
 namespace kzhost {
 
 // A host string: count bytes, not terminated.
@@ -55,6 +56,9 @@ Handle makeString(const std::string& bytes);
 std::string bytesOf(Handle handle);
 // Frees a handle as DSDisposeHandle does; false when it was refused.
 bool dispose(Handle handle);
+
+// The interface language that GetLangStr reports ("English" until a test sets another).
+void setInterfaceLanguage(const std::string& name);
 
 // The host's encoding of UTF-8 text: Latin-1, with '?' for characters beyond it. False for a
 // text that is not UTF-8.

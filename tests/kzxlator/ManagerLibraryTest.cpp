@@ -1,5 +1,5 @@
 // Translators of the translator-manager library, played by the stand-in that this program's
-// loader path reaches: the order of its calls and its failures.
+// loader path reaches: the order of its calls, its failures, and a translation through it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 #include "kzxlator/Registry.h"
 #include "kzxlator/Session.h"
+#include "kzxlator/TranslateStatus.h"
+#include "kzxlator/TranslationFlags.h"
 #include "support/OwnedStatus.h"
 #include "support/RaisedError.h"
 #include "support/RelocationFile.h"
@@ -138,6 +140,22 @@ TEST_F(ManagerLibraryTest, TranslatorThatTheManagerCannotMakeFailsWithItsStatus)
                          "unload"}),
                   calls());
     }
+}
+
+TEST_F(ManagerLibraryTest, TranslationThroughTheManagersTranslator) {
+    OwnedStatus status(-7);
+    status.setJson(R"({"translator":"mgr_a"})");
+    OwnedStatus err;
+    kzhtl::err::String out;
+    kzxlator::translateStatus(status, 0x103, kzxlator::kStaticDescription |
+                                                 kzxlator::kDynamicDescription |
+                                                 kzxlator::kNestedErrors,
+                              out, err);
+    EXPECT_EQ(0, err.code) << err.text();
+    EXPECT_STREQ("mgr_a: code -7, language 3\n\nsupplied by: mgr_a", out.c_str());
+    EXPECT_EQ((Lines{"load", "createSession", "createXlator mgr_a", "destroyXlator mgr_a",
+                     "destroySession", "unload"}),
+              calls());
 }
 
 }  // namespace
