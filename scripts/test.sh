@@ -10,7 +10,11 @@ build="$root/build"
 options=(-DKZ_WERROR=ON -DKZ_BUILD_TESTS=ON)
 if [[ "${1:-}" == "--sanitize" ]]; then
   build="$root/build-sanitize"
-  options+=(-DKZ_SANITIZE=ON)
+  # Unoptimised with line tables only: the sanitizers see every access, stack traces keep file and
+  # line, and the build costs less than half of an optimised one with full debug information.
+  # Benchmarks are left out: this run only needs what the tests run.
+  options+=(-DKZ_SANITIZE=ON -DKZ_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+            -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
   # Any sanitizer report fails the run.
   export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
