@@ -30,10 +30,10 @@ namespace {
     error.raise();
 }
 
-// A simulated module built from the device's mapped switch state and its timing; the window is
-// unmapped again before this returns.
+// A simulated module built from the device's mapped switch state and its timing, with room for
+// reservedSize bytes; the window is unmapped again before this returns.
 std::unique_ptr<SimulatedInterfaceProxy_kzhx6> copyOfDevice(iInterfaceProxy_switch& device,
-                                                            uint32_t size) {
+                                                            uint32_t size, uint64_t reservedSize) {
     tStatus mapStatus;
     const sass::SwitchStateMapping mapping(device, size, mapStatus);
     tStatus::throwIfFailed(mapStatus);
@@ -44,8 +44,8 @@ std::unique_ptr<SimulatedInterfaceProxy_kzhx6> copyOfDevice(iInterfaceProxy_swit
     const uint32_t settlingTime = device.getSettlingTime(settlingStatus);
     tStatus constructionStatus;
     // The bytes are copied: the simulation never writes back to the device.
-    auto proxy = std::make_unique<SimulatedInterfaceProxy_kzhx6>(mapping.data(), size, settlingTime,
-                                                                 secondTiming, constructionStatus);
+    auto proxy = std::make_unique<SimulatedInterfaceProxy_kzhx6>(
+        mapping.data(), size, settlingTime, secondTiming, constructionStatus, reservedSize);
     for (const tStatus* status : {&settlingStatus, &secondTimingStatus, &constructionStatus}) {
         tStatus::throwIfFailed(*status);
     }
@@ -102,7 +102,10 @@ iInterfaceProxy_kzhx6* InterfaceProxyFactory::openSimulatedDevice(
 }
 
 iInterfaceProxy_kzhx6* InterfaceProxyFactory::openSimulatedWithDeviceState(
-    iInterfaceProxy_switch& device) const {
+    iInterfaceProxy_switch& device, const ascapsu::CapabilitiesInterface& capabilities) const {
+    // A session on the copy keeps its mapped buffer across resets to any topology of the model.
+    // Measured before the device is locked: the topology files may have to be read first.
+    const uint64_t reservedSize = largestSwitchStateSize(capabilities);
     sass::AutoSwitchStateBufferLock lock(&device, false);
     tStatus sizeStatus;
     const uint32_t size = device.getSwitchStateBufferSize(sizeStatus);
@@ -115,7 +118,8 @@ iInterfaceProxy_kzhx6* InterfaceProxyFactory::openSimulatedWithDeviceState(
             "this device.");
         error.raise();
     }
-    std::unique_ptr<SimulatedInterfaceProxy_kzhx6> proxy = copyOfDevice(device, size);
+    std::unique_ptr<SimulatedInterfaceProxy_kzhx6> proxy =
+        copyOfDevice(device, size, reservedSize);
     lock.release();
     return proxy.release();
 }

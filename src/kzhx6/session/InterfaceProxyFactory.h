@@ -31,8 +31,11 @@ public:
 
     // A simulated module that starts from a copy of the device's switch state, settling time and
     // second timing value, read under the device's switch-state lock. The copy is independent of
-    // the device from then on. A device never set to a topology: KZHX6_ERR_NOT_INITIALIZED.
-    iInterfaceProxy_kzhx6* openSimulatedWithDeviceState(iInterfaceProxy_switch& device) const;
+    // the device from then on, and has room for the largest topology of the device's model
+    // (capabilities), so a reset keeps its buffer in place. A device never set to a topology:
+    // KZHX6_ERR_NOT_INITIALIZED.
+    iInterfaceProxy_kzhx6* openSimulatedWithDeviceState(
+        iInterfaceProxy_switch& device, const ascapsu::CapabilitiesInterface& capabilities) const;
 };
 
 }  // namespace kzhx6

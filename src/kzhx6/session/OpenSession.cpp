@@ -149,7 +149,7 @@ int32_t openSimulatedWithDeviceState(const char* interfacePath, uint64_t* sessio
             InterfaceProxyFactory().openEnumeratedDevice(interfacePath));
         std::unique_ptr<devicewindow::DeviceWindow> window = simulatedWindow();
         std::unique_ptr<iInterfaceProxy_kzhx6> proxy(
-            InterfaceProxyFactory().openSimulatedWithDeviceState(*device));
+            InterfaceProxyFactory().openSimulatedWithDeviceState(*device, *capabilities));
         auto session = std::make_unique<Session>(std::move(proxy), *capabilities, std::move(name),
                                                  kSimulatedSerialNumber, true, std::move(window));
         addSession(manager, std::move(session), sessionHandlePtr);

@@ -44,23 +44,25 @@ void resetToTopology(iInterfaceProxy_switch& proxy,
                                  &assembler, relays->size(), sass::relayDriveLimitOf(capabilities));
 }
 
-uint64_t reservedSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities,
-                                 const char* topology) {
-    const std::string name = modelTopologyName(capabilities, topology);
-    uint64_t largest = switchStateSizeOf(name);
+uint64_t largestSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities) {
+    uint64_t largest = 0;
     for (const auto& entry : capabilities.getTopologyCaps()) {
-        if (entry.first == name) {
-            continue;
-        }
         try {
             largest = std::max(largest, switchStateSizeOf(entry.first));
         } catch (const kzerr::Exception&) {
             // A reset to a topology whose files are missing or broken fails before the buffer is
-            // sized, so it needs no room; the chosen topology alone decides whether the open
-            // succeeds.
+            // sized, so it needs no room.
         }
     }
     return largest;
+}
+
+uint64_t reservedSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities,
+                                 const char* topology) {
+    const std::string name = modelTopologyName(capabilities, topology);
+    // The chosen topology alone decides whether the open succeeds: its faults propagate.
+    const uint64_t chosen = switchStateSizeOf(name);
+    return std::max(chosen, largestSwitchStateSize(capabilities));
 }
 
 }  // namespace kzhx6

@@ -14,6 +14,10 @@ namespace kzhx6 {
 void resetToTopology(iInterfaceProxy_switch& proxy,
                      const ascapsu::CapabilitiesInterface& capabilities, const char* topology);
 
+// The largest switch-state size over the model's topologies whose files load (0 when none
+// does): what a simulated module of the model holds so that no reset moves its buffer.
+uint64_t largestSwitchStateSize(const ascapsu::CapabilitiesInterface& capabilities);
+
 // What a simulated module of the model set to topology reserves so that no later reset moves
 // its buffer: the largest switch-state size over the model's topologies (from the same caches).
 // The name is checked as by resetToTopology before any file is read, and faults of the chosen

@@ -19,6 +19,7 @@
 #include "kzhx6_driverSharedSource/kernelInterface/RequestCodes.h"
 #include "kzvold/StatusCodes.h"
 #include "sass/RAIISwitch/RAIISwitch.h"
+#include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 #include "sass/simulatedInterfaceProxy/SimulatedInterfaceProxy_switch.h"
 #include "support/RaisedError.h"
 
@@ -315,30 +316,43 @@ TEST(OpenSimulatedDeviceTest, EachModuleHasASwitchStateOfItsOwn) {
     EXPECT_EQ(switchStateOf(*second), before);
 }
 
-// A session keeps the address it mapped; resets to a larger topology and back must not leave
-// it pointing at freed memory (the size check alone lets the old address through again).
-TEST(OpenSimulatedDeviceTest, AMappingStaysValidAcrossResetsToALargerTopologyAndBack) {
-    const ascapsu::CapabilitiesInterface& capabilities = capabilitiesOf(6610);
+// The topologies of a model with the smallest and the largest switch state.
+struct SizedTopologies {
     std::string smallest;
     std::string largest;
     uint32_t smallestSize = UINT32_MAX;
     uint32_t largestSize = 0;
+};
+
+SizedTopologies sizedTopologiesOf(const ascapsu::CapabilitiesInterface& capabilities) {
+    SizedTopologies sized;
     for (const auto& entry : capabilities.getTopologyCaps()) {
-        // Measured on modules of their own: the module under test has seen only one size.
+        // Measured on modules of their own: a module under test has seen only one size.
         std::unique_ptr<iInterfaceProxy_kzhx6> probe(
             kzhx6::InterfaceProxyFactory().openSimulatedDevice(capabilities, entry.first.c_str()));
         tStatus status;
         const uint32_t size = probe->getSwitchStateBufferSize(status);
-        if (size < smallestSize) {
-            smallestSize = size;
-            smallest = entry.first;
+        if (size < sized.smallestSize) {
+            sized.smallestSize = size;
+            sized.smallest = entry.first;
         }
-        if (size > largestSize) {
-            largestSize = size;
-            largest = entry.first;
+        if (size > sized.largestSize) {
+            sized.largestSize = size;
+            sized.largest = entry.first;
         }
     }
-    ASSERT_LT(smallestSize, largestSize);
+    return sized;
+}
+
+// A session keeps the address it mapped; resets to a larger topology and back must not leave
+// it pointing at freed memory (the size check alone lets the old address through again).
+TEST(OpenSimulatedDeviceTest, AMappingStaysValidAcrossResetsToALargerTopologyAndBack) {
+    const ascapsu::CapabilitiesInterface& capabilities = capabilitiesOf(6610);
+    const SizedTopologies sized = sizedTopologiesOf(capabilities);
+    const std::string& smallest = sized.smallest;
+    const std::string& largest = sized.largest;
+    const uint32_t smallestSize = sized.smallestSize;
+    ASSERT_LT(smallestSize, sized.largestSize);
 
     std::unique_ptr<iInterfaceProxy_kzhx6> module(
         kzhx6::InterfaceProxyFactory().openSimulatedDevice(capabilities, smallest.c_str()));
@@ -396,6 +410,11 @@ protected:
         kzhx6::resetToTopology(*device_, capabilitiesOf(6610), topology.c_str());
     }
 
+    iInterfaceProxy_kzhx6* copyDevice() {
+        return kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*device_,
+                                                                           capabilitiesOf(6610));
+    }
+
     kzdriver::DeviceTree tree_;
     std::string path_;
     std::unique_ptr<iInterfaceProxy_kzhx6> device_;
@@ -409,8 +428,7 @@ TEST_F(DeviceStateTest, CopiesTheSwitchStateAndTimingUnderTheDevicesLock) {
     control_->clearUnlocks();
     const uint64_t grants = control_->lockGrants();
 
-    std::unique_ptr<iInterfaceProxy_kzhx6> copy(
-        kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*device_));
+    std::unique_ptr<iInterfaceProxy_kzhx6> copy(copyDevice());
 
     tStatus status;
     EXPECT_EQ(copy->getSwitchStateBufferSize(status), control_->switchStateSize());
@@ -432,8 +450,7 @@ TEST_F(DeviceStateTest, TheCopyAndTheDeviceGoTheirOwnWays) {
     const ascapsu::TopologyCapsMap& topologies = capabilitiesOf(6610).getTopologyCaps();
     ASSERT_GE(topologies.size(), 2u);
     resetDevice(topologies.begin()->first);
-    std::unique_ptr<iInterfaceProxy_kzhx6> copy(
-        kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*device_));
+    std::unique_ptr<iInterfaceProxy_kzhx6> copy(copyDevice());
     const std::vector<uint8_t> deviceBefore = control_->committedSwitchState();
     const std::vector<uint8_t> copyBefore = switchStateOf(*copy);
 
@@ -449,9 +466,46 @@ TEST_F(DeviceStateTest, TheCopyAndTheDeviceGoTheirOwnWays) {
     EXPECT_EQ(switchStateOf(*copy), copyAfter);
 }
 
+// A session over the copy keeps the address it mapped, also when the copy is reset from a small
+// topology to the model's largest one and back: the buffer never moves, so the session's lock
+// refuses the largest layout and reads the small one in place again afterwards.
+TEST_F(DeviceStateTest, ACopyOfASmallTopologyCanBeResetToTheModelsLargest) {
+    const ascapsu::CapabilitiesInterface& model = capabilitiesOf(6610);
+    const SizedTopologies sized = sizedTopologiesOf(model);
+    ASSERT_LT(sized.smallestSize, sized.largestSize);
+    resetDevice(sized.smallest);
+    std::unique_ptr<iInterfaceProxy_kzhx6> copy(copyDevice());
+    sass::RAIISwitch session(copy.get(), model);
+    tStatus status;
+    MemoryMapping mapping;
+    void* const mapped = copy->map(1, sized.smallestSize, 1, mapping, status);
+
+    kzhx6::resetToTopology(*copy, model, sized.largest.c_str());
+
+    MemoryMapping again;
+    EXPECT_EQ(copy->map(1, sized.largestSize, 1, again, status), mapped);
+    EXPECT_FALSE(status.isError()) << status.code;
+    copy->unmap(again);
+    copy->unmap(mapping);
+    {
+        const sass::RAIISwitch largest(copy.get(), model);
+        EXPECT_EQ(largest.layout().topologyName, sized.largest);
+    }
+    EXPECT_EQ(kztest::raisedBy([&] {
+                  sass::AutoSwitchStateBufferLock lock(session.switchProxy(), false);
+              }).code,
+              kNotInitialized);
+
+    kzhx6::resetToTopology(*copy, model, sized.smallest.c_str());
+    sass::AutoSwitchStateBufferLock lock(session.switchProxy(), false);
+    EXPECT_EQ(std::string(session.switchState().name.c_str()), sized.smallest);
+    lock.release();
+    // The device keeps its own state.
+    EXPECT_EQ(control_->switchStateSize(), sized.smallestSize);
+}
+
 TEST_F(DeviceStateTest, ADeviceNeverSetToATopologyIsRefusedAndLeftUnlocked) {
-    const kztest::RaisedError error = kztest::raisedBy(
-        [&] { delete kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*device_); });
+    const kztest::RaisedError error = kztest::raisedBy([&] { delete copyDevice(); });
 
     EXPECT_EQ(error.code, kNotInitialized);
     EXPECT_EQ(error.errorConstant, "KZHX6_ERR_NOT_INITIALIZED");
@@ -484,8 +538,7 @@ TEST_P(DeviceStateFailureTest, RaisesThePlatformCodeAndReleasesTheLock) {
         kzdriver::scriptAnswer(path_, failure.first, {failure.second, {}});
     }
 
-    const kztest::RaisedError error = kztest::raisedBy(
-        [&] { delete kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*device_); });
+    const kztest::RaisedError error = kztest::raisedBy([&] { delete copyDevice(); });
 
     EXPECT_EQ(error.code, GetParam().code);
     EXPECT_EQ(control_->lockHolder(), 0);
@@ -525,8 +578,10 @@ public:
 TEST(DeviceStateMapTest, AWindowThatDoesNotMapRaisesItsCodeAndReleasesTheLock) {
     UnmappableDevice device(std::vector<uint8_t>(64, 1));
 
-    const kztest::RaisedError error = kztest::raisedBy(
-        [&] { delete kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(device); });
+    const kztest::RaisedError error = kztest::raisedBy([&] {
+        delete kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(device,
+                                                                           capabilitiesOf(6610));
+    });
 
     EXPECT_EQ(error.code, nKZVOLDS100::kzvolderr_resourceNotFound);
     EXPECT_FALSE(device.isLocked());
@@ -539,7 +594,7 @@ TEST(DeviceStateMapTest, ASimulatedModuleCanBeCopiedAsWell) {
                                                            firstTopologyOf(6610).c_str()));
 
     std::unique_ptr<iInterfaceProxy_kzhx6> copy(
-        kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*original));
+        kzhx6::InterfaceProxyFactory().openSimulatedWithDeviceState(*original, capabilities));
 
     EXPECT_EQ(switchStateOf(*copy), switchStateOf(*original));
     tStatus status;
