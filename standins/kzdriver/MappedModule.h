@@ -41,6 +41,8 @@ struct ControlBlock {
     std::atomic<uint32_t> temperature;
     std::atomic<uint32_t> rawResistance[kTestPortCount];
     std::atomic<uint32_t> relayCounts[kRelayCounterCount];
+    // Position of each relay by hardware id: 1 closed, 0 open.
+    std::atomic<uint8_t> relayClosed[kRelayCounterCount];
     // One armed flash-write fault: the next write stores only this many bytes, then fails.
     std::atomic<uint32_t> flashFaultArmed;
     std::atomic<uint64_t> flashFaultBytes;

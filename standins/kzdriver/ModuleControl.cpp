@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "MappedModule.h"
+#include "SwitchStateLock.h"
 #include "StandinDriver.h"
 
 namespace kzdriver {
@@ -53,19 +54,28 @@ std::vector<uint8_t> ModuleControl::liveSwitchState() const {
     return std::vector<uint8_t>(module_->live(), module_->live() + switchStateSize());
 }
 
-std::vector<UnlockRecord> ModuleControl::unlocks() const {
-    std::ifstream file(module_->unlockLogPath(), std::ios::binary);
+namespace {
+
+struct LogRecord {
+    int32_t pid;
+    uint32_t kind;
+    std::vector<uint32_t> words;
+};
+
+// The records of a module's log, in order (layout in SwitchStateLock.h).
+std::vector<LogRecord> readLog(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                   std::istreambuf_iterator<char>());
     std::vector<uint32_t> words(bytes.size() / sizeof(uint32_t));
     std::copy(bytes.begin(), bytes.begin() + static_cast<long>(words.size() * 4),
               reinterpret_cast<char*>(words.data()));
-    std::vector<UnlockRecord> records;
+    std::vector<LogRecord> records;
     for (size_t at = 0; at + 3 <= words.size();) {
-        UnlockRecord record;
+        LogRecord record;
         record.pid = static_cast<int32_t>(words[at]);
         const uint32_t count = words[at + 1];
-        record.commit = words[at + 2] != 0;
+        record.kind = words[at + 2];
         at += 3;
         if (at + count > words.size()) {
             break;
@@ -76,6 +86,38 @@ std::vector<UnlockRecord> ModuleControl::unlocks() const {
         records.push_back(std::move(record));
     }
     return records;
+}
+
+}  // namespace
+
+std::vector<UnlockRecord> ModuleControl::unlocks() const {
+    std::vector<UnlockRecord> releases;
+    for (LogRecord& record : readLog(module_->unlockLogPath())) {
+        if (record.kind != detail::kResetOpeningRecord) {
+            releases.push_back({record.pid, record.kind != 0, std::move(record.words)});
+        }
+    }
+    return releases;
+}
+
+std::vector<std::vector<uint32_t>> ModuleControl::resetOpenings() const {
+    std::vector<std::vector<uint32_t>> openings;
+    for (LogRecord& record : readLog(module_->unlockLogPath())) {
+        if (record.kind == detail::kResetOpeningRecord) {
+            openings.push_back(std::move(record.words));
+        }
+    }
+    return openings;
+}
+
+std::vector<uint32_t> ModuleControl::closedRelays() const {
+    std::vector<uint32_t> closed;
+    for (uint32_t relay = 0; relay < kRelayCounterCount; ++relay) {
+        if (module_->control().relayClosed[relay] != 0) {
+            closed.push_back(relay);
+        }
+    }
+    return closed;
 }
 
 void ModuleControl::clearUnlocks() {

@@ -72,6 +72,7 @@ int lockForReset(Exchange& exchange) {
     const int result = acquireSwitchStateLock(exchange.module);
     if (result == 0) {
         control(exchange).switchStateSize = 0;
+        openEveryRelay(exchange.module);
     }
     return result;
 }

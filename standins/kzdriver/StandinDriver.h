@@ -36,6 +36,8 @@ struct ModelIdentity {
     uint32_t productId;     // PCI subsystem ID, the bus property "pciSubsystemID"
     uint32_t settlingTime;  // microseconds, a fresh module's setting
     uint32_t secondTiming;
+    // Latching relays, set and reset by pulses (6630, 6631, 6632).
+    bool pulsedDrive;
 };
 
 // The nine models; null for any other number.
@@ -126,7 +128,17 @@ public:
 
     // Every release so far, in order, with its command words and commit flag.
     std::vector<UnlockRecord> unlocks() const;
+    // Forgets the releases and the reset openings.
     void clearUnlocks();
+
+    // A reset lock (lockForReset, resetAndLock with its flag) opens every relay of the module
+    // before it is granted, so that a reset sends only the closes of its new topology. The words
+    // the module drove for that, one list per reset lock, kept in the log of the releases.
+    std::vector<std::vector<uint32_t>> resetOpenings() const;
+    // Hardware ids of the relays the module holds closed, ascending: the words of committed
+    // releases move them (held drive: field 0 opens, 1 closes; pulsed drive: 1 sets, 2 resets,
+    // 0 ends the pulse), a reset lock opens them all.
+    std::vector<uint32_t> closedRelays() const;
 
     // Operation counters; a committed close of a relay (field value 1 in a relay-group word)
     // adds one to its counter.

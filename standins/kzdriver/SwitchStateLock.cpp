@@ -44,9 +44,38 @@ void countCloses(ControlBlock& control, const uint32_t* words, uint32_t count) {
     }
 }
 
-// Record layout in the log: pid, word count, commit flag (4 bytes each), then the words.
-void logRelease(const MappedModule& module, const uint32_t* words, uint32_t count, bool commit) {
-    std::vector<uint32_t> record = {static_cast<uint32_t>(::getpid()), count, commit ? 1u : 0u};
+constexpr uint32_t kRelayGroupWord = 0x04000000;
+constexpr uint32_t kApplyWord = 0x08000000;
+constexpr uint32_t kRelayGroups = kRelayCounterCount / 4;
+
+bool pulsedDrive(const ControlBlock& control) {
+    const ModelIdentity* identity = findModel(control.model);
+    return identity != nullptr && identity->pulsedDrive;
+}
+
+// Moves the relays as the words drive them. A held-drive relay is closed while its field is 1;
+// a latching relay is set by 1 and reset by 2, and 0 only ends the pulse. 3 leaves a relay.
+void moveRelays(ControlBlock& control, const uint32_t* words, uint32_t count) {
+    const bool pulsed = pulsedDrive(control);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t word = words[i];
+        if ((word >> 26) != 1) {
+            continue;
+        }
+        const uint32_t group = (word >> 8) & 0xFF;
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t field = (word >> (2 * k)) & 3;
+            if (field == 1) {
+                control.relayClosed[group * 4 + k] = 1;
+            } else if (field == 2 || (field == 0 && !pulsed)) {
+                control.relayClosed[group * 4 + k] = 0;
+            }
+        }
+    }
+}
+
+void logRecord(const MappedModule& module, const uint32_t* words, uint32_t count, uint32_t kind) {
+    std::vector<uint32_t> record = {static_cast<uint32_t>(::getpid()), count, kind};
     record.insert(record.end(), words, words + count);
     const int fd =
         ::open(module.unlockLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -100,14 +129,33 @@ int releaseSwitchStateLock(MappedModule& module, const uint32_t* words, uint32_t
     if (commit) {
         std::memcpy(module.committed(), module.live(), control.switchStateSize);
         countCloses(control, words, count);
+        moveRelays(control, words, count);
     } else {
         rollBack(module);
     }
-    logRelease(module, words, count, commit);
+    logRecord(module, words, count, commit ? 1u : 0u);
     control.holderPid = 0;
     control.holderTid = 0;
     pthread_mutex_unlock(&control.switchLock);
     return 0;
+}
+
+void openEveryRelay(MappedModule& module) {
+    // Every group with all four relays opened: reset (2) for latching relays, then the end of
+    // the pulse (0); released (0) for held-drive relays.
+    const std::vector<uint32_t> fields = pulsedDrive(module.control())
+                                             ? std::vector<uint32_t>{0xAA, 0x00}
+                                             : std::vector<uint32_t>{0x00};
+    std::vector<uint32_t> words;
+    for (const uint32_t field : fields) {
+        for (uint32_t group = 0; group < kRelayGroups; ++group) {
+            words.push_back(kRelayGroupWord | (group << 8) | field);
+        }
+        words.push_back(kApplyWord);
+    }
+    const uint32_t count = static_cast<uint32_t>(words.size());
+    moveRelays(module.control(), words.data(), count);
+    logRecord(module, words.data(), count, kResetOpeningRecord);
 }
 
 }  // namespace detail

@@ -20,5 +20,13 @@ bool holdsSwitchStateLock(const MappedModule& module);
 int releaseSwitchStateLock(MappedModule& module, const uint32_t* words, uint32_t count,
                            bool commit);
 
+// What a reset lock does once granted: opens every relay of the module, so that the reset's own
+// words need only close the relays of its topology, and records the words it drove for that.
+void openEveryRelay(MappedModule& module);
+
+// Log records: pid, word count, kind (4 bytes each), then the words. Kinds 0 and 1 are releases
+// without and with commit.
+inline constexpr uint32_t kResetOpeningRecord = 2;
+
 }  // namespace detail
 }  // namespace kzdriver

@@ -6,6 +6,7 @@
 
 #include <boost/numeric/conversion/cast.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -124,6 +125,59 @@ TEST(StandinResetTest, TheDriverReceivesTheWordsCommittedAndCountsTheCloses) {
               computeSwitchStateSize(relays.size(), topology.channelNames.size(),
                                      topology.connectionList.size()));
 }
+
+// A reset away from a topology with a connection made in it: the driver opens every relay at
+// the reset lock, so the reset sends only the closes of the new topology and nothing of the
+// previous one stays closed.
+struct TopologyChange {
+    uint32_t model;
+    const char* from;
+    const char* connection;  // connected in the first topology
+    const char* to;
+};
+
+class StandinTopologyChangeTest : public testing::TestWithParam<TopologyChange> {};
+
+TEST_P(StandinTopologyChangeTest, SendsOnlyTheNewClosesAndLeavesOnlyThemClosed) {
+    const TopologyChange& change = GetParam();
+    const ascapsu::CapabilitiesInterface& model = capabilitiesOf(change.model);
+    const RelayIndexMap& relays = *relayInformationCache().get(change.to);
+    const Topology& to = *topologyCache().get(change.to);
+    swtest::StandinModule module(change.model);
+    kzhx6::resetToTopology(module.proxy(), model, change.from);
+    {
+        swtest::Session session(module.proxy(), model);
+        session.channels.connect(change.connection);
+    }
+    std::set<uint32_t> expected;
+    for (const uint64_t relay : to.initialCloseRelays) {
+        expected.insert(relays.hardwareIdOf(relay));
+    }
+    const std::vector<uint32_t> before = module.control().closedRelays();
+    ASSERT_FALSE(std::includes(expected.begin(), expected.end(), before.begin(), before.end()))
+        << "the first topology must hold relays closed that the second one does not close";
+    module.forgetUnlocks();
+
+    kzhx6::resetToTopology(module.proxy(), model, change.to);
+
+    const std::vector<swtest::Unlock> unlocks = module.unlocks();
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_TRUE(unlocks[0].commit);
+    EXPECT_EQ(unlocks[0].words,
+              closingWords(to.initialCloseRelays, relays, makeRelayStepSequencer(model)));
+    EXPECT_EQ(module.control().resetOpenings().size(), 1u);
+    EXPECT_EQ(module.control().closedRelays(),
+              std::vector<uint32_t>(expected.begin(), expected.end()));
+}
+
+const TopologyChange kTopologyChanges[] = {
+    // Two banks of 64 to four of 32: the joins KJ3 and KJ11 and the connection's relays open.
+    {6610, "6610/1-Wire Dual 64x1 Mux", "ch0->com0", "6610/1-Wire Quad 32x1 Mux"},
+    // Latching relays, set by the connection, reset although the new topology sends nothing.
+    {6630, "6630/Quad 4x1 Mux", "ch1->com0", "6630/Quad 4x1 Mux"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, StandinTopologyChangeTest, testing::ValuesIn(kTopologyChanges));
 
 struct NamedReset {
     const char* requested;
