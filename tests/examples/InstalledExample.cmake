@@ -1,5 +1,6 @@
 # cmake -DSOURCE_DIR=<project> -DWORK_DIR=<scratch folder> -DGENERATOR=<generator>
 #       -DBUILD_TYPE=... -DC_COMPILER=... -DCXX_COMPILER=... -DC_LAUNCHER=... -DCXX_LAUNCHER=...
+#       -DC_FLAGS=... -DCXX_FLAGS=... -DC_CONFIG_FLAGS=... -DCXX_CONFIG_FLAGS=...
 #       -DSANITIZE=ON|OFF -P InstalledExample.cmake
 # Configures the project for the prefix <scratch folder>/prefix, builds only libkzhx6 and the
 # example, installs them with the topology data and runs the installed example against the
@@ -18,7 +19,13 @@ function(step name)
   endif()
 endfunction()
 
-step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G "${GENERATOR}"
+set(flags "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+if(BUILD_TYPE)
+  string(TOUPPER "${BUILD_TYPE}" config)
+  list(APPEND flags "-DCMAKE_C_FLAGS_${config}=${C_CONFIG_FLAGS}"
+                    "-DCMAKE_CXX_FLAGS_${config}=${CXX_CONFIG_FLAGS}")
+endif()
+step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G "${GENERATOR}" ${flags}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_INSTALL_PREFIX=${prefix}
   -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DCMAKE_C_COMPILER_LAUNCHER=${C_LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER}
