@@ -2,7 +2,8 @@
 #       -DBUILD_TYPE=... -DC_COMPILER=... -DCXX_COMPILER=... -DC_LAUNCHER=... -DCXX_LAUNCHER=...
 #       -DC_FLAGS=... -DCXX_FLAGS=... -DC_CONFIG_FLAGS=... -DCXX_CONFIG_FLAGS=...
 #       -DSANITIZE=ON|OFF -P InstalledExample.cmake
-# Configures the project for the prefix <scratch folder>/prefix, builds only libkzhx6 and the
+# Configures the project for the prefix <scratch folder>/prefix (the shared-files directory lies
+# below it too, so the install writes nothing outside), builds only libkzhx6 and the
 # example, installs them with the topology data and runs the installed example against the
 # installed library with nothing but that library's folder on the loader path: no relocation
 # library, so the library must find its data where the install put it.
@@ -27,6 +28,7 @@ if(BUILD_TYPE)
 endif()
 step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G "${GENERATOR}" ${flags}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_INSTALL_PREFIX=${prefix}
+  -DKZ_SHARED_FILES_DIR=${prefix}/kzroot/share
   -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DCMAKE_C_COMPILER_LAUNCHER=${C_LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER}
   -DKZ_SANITIZE=${SANITIZE} -DKZ_BUILD_TESTS=OFF -DKZ_BUILD_BENCHMARKS=OFF
