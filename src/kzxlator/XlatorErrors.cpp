@@ -1,6 +1,7 @@
 #include "kzxlator/XlatorErrors.h"
 
 #include "errors/ErrorLocation.h"
+#include "errors/InternalError.h"
 #include "errors/JsonText.h"
 #include "kzvold/StatusCodes.h"
 
@@ -18,17 +19,41 @@ char* DebugMember::write(char* position, const kzerr::JsonGrowHandler& grow) con
     return kzerr::JsonText::addString(position, name_, text_ != nullptr ? text_ : "", grow);
 }
 
-void reportError(kzerr::Status& err, int64_t code, SourcePlace place,
-                 std::initializer_list<DebugMember> members) {
+namespace {
+
+// Sets the code; true when it was taken.
+bool setCode(kzerr::Status& err, int64_t code, SourcePlace place) {
     const kzerr::ErrorLocation location = {place.file, place.line, kComponentName,
                                            nKZVOLDS100::statusCodeName(code)};
-    if (!err.setError(static_cast<int32_t>(code), location) || members.size() == 0) {
+    return err.setError(static_cast<int32_t>(code), location);
+}
+
+void addDebugMembers(char* position, const kzerr::JsonGrowHandler& grow,
+                     std::initializer_list<DebugMember> members) {
+    if (members.size() == 0) {
         return;
     }
-    const kzerr::JsonGrowHandler grow = err.growHandler();
-    char* position = kzerr::JsonText::beginObject(err.appendPoint(2), "kzxlator_debug", grow);
+    position = kzerr::JsonText::beginObject(position, "kzxlator_debug", grow);
     for (const DebugMember& member : members) {
         position = member.write(position, grow);
+    }
+}
+
+}  // namespace
+
+void reportError(kzerr::Status& err, int64_t code, SourcePlace place,
+                 std::initializer_list<DebugMember> members) {
+    if (setCode(err, code, place) && members.size() != 0) {
+        addDebugMembers(err.appendPoint(2), err.growHandler(), members);
+    }
+}
+
+void reportErrnoError(kzerr::Status& err, int64_t code, SourcePlace place, int error,
+                      std::initializer_list<DebugMember> members) {
+    if (setCode(err, code, place)) {
+        const kzerr::JsonGrowHandler grow = err.growHandler();
+        addDebugMembers(kzerr::addErrnoInternalError(err.appendPoint(2), error, grow), grow,
+                        members);
     }
 }
 

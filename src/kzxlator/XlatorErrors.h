@@ -46,6 +46,10 @@ private:
 void reportError(kzerr::Status& err, int64_t code, SourcePlace place,
                  std::initializer_list<DebugMember> members);
 
+// The same with the member "internal_error" for the errno value `error` before "kzxlator_debug".
+void reportErrnoError(kzerr::Status& err, int64_t code, SourcePlace place, int error,
+                      std::initializer_list<DebugMember> members);
+
 // Runs body, turning a shortage of memory that it throws into -52000 in err: the translator
 // reports every failure in its status record and never throws to its caller.
 template <typename Body>
