@@ -28,8 +28,13 @@ bool takeBusyAnswer(ControlBlock& control) {
     return left > 0;
 }
 
-// A committed close (field value 1 of a relay-group word) is one operation of that relay.
-void countCloses(ControlBlock& control, const uint32_t* words, uint32_t count) {
+constexpr uint32_t kRelayGroupWord = 0x04000000;
+constexpr uint32_t kApplyWord = 0x08000000;
+constexpr uint32_t kRelayGroups = kRelayCounterCount / 4;
+
+// Calls visit(relay, field) for the four 2-bit relay fields of every relay-group word.
+template <typename Visit>
+void forEachRelayField(const uint32_t* words, uint32_t count, Visit visit) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t word = words[i];
         if ((word >> 26) != 1) {
@@ -37,16 +42,19 @@ void countCloses(ControlBlock& control, const uint32_t* words, uint32_t count) {
         }
         const uint32_t group = (word >> 8) & 0xFF;
         for (uint32_t k = 0; k < 4; ++k) {
-            if (((word >> (2 * k)) & 3) == 1) {
-                control.relayCounts[group * 4 + k].fetch_add(1);
-            }
+            visit(group * 4 + k, (word >> (2 * k)) & 3);
         }
     }
 }
 
-constexpr uint32_t kRelayGroupWord = 0x04000000;
-constexpr uint32_t kApplyWord = 0x08000000;
-constexpr uint32_t kRelayGroups = kRelayCounterCount / 4;
+// A committed close (field value 1) is one operation of that relay.
+void countCloses(ControlBlock& control, const uint32_t* words, uint32_t count) {
+    forEachRelayField(words, count, [&](uint32_t relay, uint32_t field) {
+        if (field == 1) {
+            control.relayCounts[relay].fetch_add(1);
+        }
+    });
+}
 
 bool pulsedDrive(const ControlBlock& control) {
     const ModelIdentity* identity = findModel(control.model);
@@ -57,21 +65,13 @@ bool pulsedDrive(const ControlBlock& control) {
 // a latching relay is set by 1 and reset by 2, and 0 only ends the pulse. 3 leaves a relay.
 void moveRelays(ControlBlock& control, const uint32_t* words, uint32_t count) {
     const bool pulsed = pulsedDrive(control);
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t word = words[i];
-        if ((word >> 26) != 1) {
-            continue;
+    forEachRelayField(words, count, [&](uint32_t relay, uint32_t field) {
+        if (field == 1) {
+            control.relayClosed[relay] = 1;
+        } else if (field == 2 || (field == 0 && !pulsed)) {
+            control.relayClosed[relay] = 0;
         }
-        const uint32_t group = (word >> 8) & 0xFF;
-        for (uint32_t k = 0; k < 4; ++k) {
-            const uint32_t field = (word >> (2 * k)) & 3;
-            if (field == 1) {
-                control.relayClosed[group * 4 + k] = 1;
-            } else if (field == 2 || (field == 0 && !pulsed)) {
-                control.relayClosed[group * 4 + k] = 0;
-            }
-        }
-    }
+    });
 }
 
 void logRecord(const MappedModule& module, const uint32_t* words, uint32_t count, uint32_t kind) {

@@ -49,6 +49,21 @@ inline kztest::RaisedError detailsOf(const CallerStatus& status) {
     return detailsOf(status.code, status.json);
 }
 
+// One relay's baseline as read back through the export.
+struct Baseline {
+    int32_t status;
+    int32_t count;
+    double ohms;
+    float temperature;
+};
+
+inline Baseline readBaseline(uint64_t session, const char* relay, int32_t contact) {
+    Baseline result{0, 0, 0.0, 0.0f};
+    result.status = kzhx6_readResistanceBaselines(session, relay, &contact, &result.temperature,
+                                                  &result.count, &result.ohms, nullptr);
+    return result;
+}
+
 inline std::string lastError(uint64_t session) {
     const size_t needed = kzhx6_getLastErrorJSON(session, nullptr, 0);
     std::string text(needed, '\0');

@@ -30,6 +30,8 @@ using namespace kzhx6test::codes;
 using kzhx6test::CallerStatus;
 using kzhx6test::detailsOf;
 using kzhx6test::lastError;
+using kzhx6test::Baseline;
+using kzhx6test::readBaseline;
 
 constexpr int32_t kAlreadyOpen = static_cast<int32_t>(0xBFFA4001u);
 // The switch core's refusal of a name that is not in the relay table.
@@ -66,21 +68,6 @@ public:
 private:
     uint64_t handle_ = 0;
 };
-
-// One relay's baseline as read back through the export.
-struct Baseline {
-    int32_t status;
-    int32_t count;
-    double ohms;
-    float temperature;
-};
-
-Baseline readBaseline(uint64_t session, const char* relay, int32_t contact) {
-    Baseline result{0, -1, -1.0, -1.0f};
-    result.status = kzhx6_readResistanceBaselines(session, relay, &contact, &result.temperature,
-                                                  &result.count, &result.ohms, nullptr);
-    return result;
-}
 
 int32_t writeBaseline(uint64_t session, const char* relay, int32_t contact, int32_t count,
                       double ohms, float temperature, CallerStatus* status = nullptr) {

@@ -30,6 +30,8 @@ extern char** environ;
 namespace {
 
 using kzhx6test::lastError;
+using kzhx6test::Baseline;
+using kzhx6test::readBaseline;
 using kztest::eventually;
 using kztest::waitForExit;
 
@@ -37,20 +39,6 @@ constexpr char kMatrix[] = "6620/2-Wire 4x64 Matrix";
 // The writer process's module, relay, count and pipe ends (report, go).
 constexpr char kWriterVariable[] = "KZ_BASELINE_WRITER";
 constexpr char kProcfsVariable[] = "KZ_STANDIN_PROCFS_ROOT";
-
-struct Baseline {
-    int32_t status;
-    int32_t count;
-    double ohms;
-    float temperature;
-};
-
-Baseline readBaseline(uint64_t session, const char* relay, int32_t contact) {
-    Baseline result{0, 0, 0.0, 0.0f};
-    result.status = kzhx6_readResistanceBaselines(session, relay, &contact, &result.temperature,
-                                                  &result.count, &result.ohms, nullptr);
-    return result;
-}
 
 int32_t writeBaseline(uint64_t session, const char* relay, int32_t count, double ohms) {
     const int32_t contact = 0;
