@@ -14,7 +14,8 @@ using kzhtl::err::String;
 
 // Lua 5.1 raises its errors with longjmp, which skips C++ destructors. So every function takes
 // its arguments first, then does its work in a helper that leaves one value on the stack, and
-// raises an error only after the helper's objects are gone.
+// raises an error only after the helper's objects are gone. (Only a shortage of memory while the
+// helper pushes its value can still jump past it, and then costs that helper's memory.)
 enum class Outcome { kResult, kError };
 
 int finish(lua_State* L, Outcome outcome) {
