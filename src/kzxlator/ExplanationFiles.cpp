@@ -200,7 +200,7 @@ void findErrorDescription(const char* errorsDirectory, int32_t code, uint32_t la
     if (err.isError()) {
         return;
     }
-    reportingMemoryFull(err, KZXLATOR_HERE, [&] {
+    reportingFailures(err, KZXLATOR_HERE, [&] {
         const std::string languageDirectory =
             std::string(errorsDirectory != nullptr ? errorsDirectory : "") + "/" + language;
         scanDirectory(languageDirectory.c_str(), code, true, out, err);

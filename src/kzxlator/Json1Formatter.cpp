@@ -187,7 +187,7 @@ void formatDynamicReportItems(const ItemRow* items, const char* array, String& o
     if (err.isError()) {
         return;
     }
-    reportingMemoryFull(err, KZXLATOR_HERE, [&] { formatItems(items, array, out, err); });
+    reportingFailures(err, KZXLATOR_HERE, [&] { formatItems(items, array, out, err); });
 }
 
 void translateErrStatusToFormattedText(Session& session, const SectionAffixes& sections,
@@ -198,7 +198,7 @@ void translateErrStatusToFormattedText(Session& session, const SectionAffixes& s
     if (err.isError()) {
         return;
     }
-    reportingMemoryFull(err, KZXLATOR_HERE, [&] {
+    reportingFailures(err, KZXLATOR_HERE, [&] {
         std::string name;
         if (json == nullptr || !readStringMember(json, "translator", name) || name.empty()) {
             name = kDefaultTranslator;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "errors/Exception.h"
 #include "errors/Status.h"
 #include "kzvold/StatusCodes.h"
 
@@ -50,14 +51,19 @@ void reportError(kzerr::Status& err, int64_t code, SourcePlace place,
 void reportErrnoError(kzerr::Status& err, int64_t code, SourcePlace place, int error,
                       std::initializer_list<DebugMember> members);
 
-// Runs body, turning a shortage of memory that it throws into -52000 in err: the translator
-// reports every failure in its status record and never throws to its caller.
+// Runs body, turning what it throws into err: the translator reports every failure in its
+// status record and never throws to its caller. A shortage of memory is -52000, a thrown status
+// keeps its code and details, anything else (a translator's own fault) is -52003.
 template <typename Body>
-void reportingMemoryFull(kzerr::Status& err, SourcePlace place, Body&& body) {
+void reportingFailures(kzerr::Status& err, SourcePlace place, Body&& body) {
     try {
         body();
     } catch (const std::bad_alloc&) {
         reportError(err, nKZVOLDS100::kzvolderr_memoryFull, place, {});
+    } catch (const kzerr::Exception& thrown) {
+        err.merge(thrown.status());
+    } catch (...) {
+        reportError(err, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly, place, {});
     }
 }
 

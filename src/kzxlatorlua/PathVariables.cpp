@@ -68,7 +68,7 @@ void expandPath(const char* path, String& out, kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    kzxlator::reportingMemoryFull(status, KZXLATOR_HERE, [&] { expand(path, out, status); });
+    kzxlator::reportingFailures(status, KZXLATOR_HERE, [&] { expand(path, out, status); });
 }
 
 }  // namespace kzxlatorlua

@@ -190,6 +190,14 @@ TEST_F(Json1FormatterTest, InvalidDetailsAndItems) {
     }
 }
 
+// A translator that throws is a fault of its own: it ends as a status, never as an exception
+// through the formatter.
+TEST_F(Json1FormatterTest, ATranslatorThatThrowsEndsAsASoftwareFault) {
+    OwnedStatus err;
+    EXPECT_NO_THROW(render(R"({"translator":"test_throwing_static"})", S | D, err));
+    EXPECT_EQ(-52003, err.code) << err.text();
+}
+
 TEST_F(Json1FormatterTest, NothingForCodeZeroOrAnEarlierError) {
     EXPECT_EQ("", render(kItems, S | D | G | N, err_, 0));
     EXPECT_EQ(0, err_.code);

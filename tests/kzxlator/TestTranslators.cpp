@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "errors/ErrorLocation.h"
 
@@ -17,6 +18,7 @@ struct TestTranslator {
     std::string label;
     bool staticFails;
     bool dynamicFails;
+    bool staticThrows;
 };
 
 TestTranslator& self(xlator* record) {
@@ -48,6 +50,9 @@ char* staticDescription(xlator* record, int32_t code, uint32_t /*langAde*/,
         failWith(err, "static description fails");
         return nullptr;
     }
+    if (translator.staticThrows) {
+        throw std::runtime_error("static description throws");
+    }
     return copyOut(translator.label + " " + std::to_string(code), allocator, ctx, err);
 }
 
@@ -74,6 +79,7 @@ const kzxlator::XlatorRegistrar kRegistrations[] = {
     {"test_failing_dynamic", R"({"static":"echo","dynamic":"fail"})", &makeTestTranslator},
     {"test_without_static", R"({"static":"none","dynamic":"details"})", &makeTestTranslator},
     {"test_without_dynamic", R"({"static":"echo","dynamic":"none"})", &makeTestTranslator},
+    {"test_throwing_static", R"({"static":"throw","dynamic":"details"})", &makeTestTranslator},
 };
 
 }  // namespace
@@ -102,7 +108,8 @@ xlator* makeTestTranslator(const char* name, const char* registrationJson, kzerr
         name,
         label.empty() ? "static" : label,
         staticMode == "fail",
-        dynamicMode == "fail"};
+        dynamicMode == "fail",
+        staticMode == "throw"};
     return &translator->record;
 }
 

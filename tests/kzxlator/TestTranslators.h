@@ -12,7 +12,8 @@
 // Translators of the test program, registered at load time as a library registers its own.
 // What a translator does comes from its registration JSON:
 //   "static":  "echo" describes a code as "<label> <code>" (label "static" unless "label" names
-//              another), "fail" fails with kTranslatorFailure, "none" leaves the function out;
+//              another), "fail" fails with kTranslatorFailure, "throw" throws a standard
+//              exception, "none" leaves the function out;
 //   "dynamic": "details" answers with the text of the details' member "json1" (nothing when
 //              absent), "fail" fails, "none" leaves the function out;
 //   "factory": "fail" makes the factory fail instead of building a translator, "empty" makes it
@@ -23,6 +24,7 @@
 //   "test_failing_dynamic"  echo, fail
 //   "test_without_static"   none, details
 //   "test_without_dynamic"  echo, none
+//   "test_throwing_static"  throw, details
 namespace kztest {
 
 inline constexpr int32_t kTranslatorFailure = -52003;
