@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include <lua.hpp>
+
+namespace kzxlatorlua {
+
+// A message script compiled into the library; its module name is its file name without the
+// extension.
+struct EmbeddedScript {
+    const char* fileName;
+    const unsigned char* text;
+    size_t size;
+};
+
+struct EmbeddedScriptList {
+    const EmbeddedScript* scripts;
+    size_t count;
+};
+
+// The scripts of the library in the order in which they are preloaded.
+EmbeddedScriptList embeddedScripts();
+
+// With the package table and package.preload on top of the stack, stores each script whose file
+// name ends in ".lua" or ".luac" as a preload function under its module name, compiled as a
+// chunk named by the file name; other names are skipped. A script that does not compile is
+// reported on the standard error stream and left out. Pops both tables; returns 0 when every
+// script compiled, else 1. Raises a Lua error only when Lua runs out of memory.
+int preloadScripts(lua_State* L, EmbeddedScriptList list);
+
+}  // namespace kzxlatorlua

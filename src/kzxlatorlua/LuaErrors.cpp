@@ -1,0 +1,36 @@
+#include "kzxlatorlua/LuaErrors.h"
+
+#include "errors/ErrorLocation.h"
+#include "errors/JsonText.h"
+
+namespace kzxlatorlua {
+
+void reportLuaError(kzerr::Status& err, int64_t code, const char* errorConstant,
+                    kzxlator::SourcePlace place, const LuaFailure* failure,
+                    std::initializer_list<kzxlator::DebugMember> members) {
+    const kzerr::ErrorLocation location = {place.file, place.line, kzxlator::kComponentName,
+                                           errorConstant};
+    if (!err.setError(static_cast<int32_t>(code), location)) {
+        return;
+    }
+    const kzerr::JsonGrowHandler grow = err.growHandler();
+    char* position = err.appendPoint(2);
+    if (failure != nullptr) {
+        char* member = kzerr::JsonText::beginObject(position, "internal_error", grow);
+        member = kzerr::JsonText::addString(member, "api", "lua", grow);
+        member = kzerr::JsonText::addInt(member, "code", failure->status, grow);
+        member = kzerr::JsonText::addString(
+            member, "string",
+            failure->message != nullptr ? failure->message : "(error object is not a string)",
+            grow);
+        position = kzerr::JsonText::leave(member);
+    }
+    if (members.size() != 0) {
+        position = kzerr::JsonText::beginObject(position, "kzxlatorlua_debug", grow);
+        for (const kzxlator::DebugMember& member : members) {
+            position = member.write(position, grow);
+        }
+    }
+}
+
+}  // namespace kzxlatorlua

@@ -1,0 +1,20 @@
+-- A translator module whose results a test chooses by the code it asks for.
+local testXlator = {}
+
+local results = {
+    [1] = function() return {} end,
+    [2] = function() return true end,
+    [3] = function() return kzpql_unmapErrorCode("x") end,
+    [4] = function(code) return kzpql_unmapErrorCode(code) end,
+}
+
+function testXlator.getStaticDesc(code, lang, ade)
+    local result = results[code]
+    return result and result(code) or nil
+end
+
+function testXlator.getDynamicDesc(json, lang, ade, format)
+    return { json }
+end
+
+return testXlator
