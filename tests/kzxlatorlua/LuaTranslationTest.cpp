@@ -1,1 +1,111 @@
+// Statuses translated through the driver's Lua translator: the text a caller reads in each
+// language, where the static description is looked for, and the terms of the dynamic items.
+#include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kzxlator/Registry.h"
+#include "kzxlator/TranslateStatus.h"
+#include "kzxlatorlua/LuaXlator.h"
+#include "support/OwnedStatus.h"
+#include "support/RelocationFile.h"
+#include "support/ShareDirFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kztest::OwnedStatus;
+
+const kzxlator::XlatorRegistrar registrar(kzxlatorlua::kSwitchXlatorName,
+                                          kzxlatorlua::kSwitchXlatorRegistrationJson,
+                                          &kzxlatorlua::makeLuaXlator);
+
+constexpr uint32_t kStaticAndDynamic = 3;
+constexpr int32_t kCode = -1074118655;  // 0xBFFA4001
+
+constexpr char kDetails[] = R"({"translator":"pqlator_kzSwitch","translator_info":
+    {"ordered_data":[{"type":"usage","usage":"sass_kUsageTypeDeviceInterfacePath","value":"x"},
+                     {"type":"usage","usage":"kUsageTypeTopology","value":"6610/a"},
+                     {"type":"elaboration","usage":"sass_kAuxTermConnectionList"}]}})";
+
+void writeDescription(const fs::path& directory, const std::string& description) {
+    fs::create_directories(directory);
+    std::ofstream out(directory / "kzSwitch.txt", std::ios::trunc);
+    out << "<?xml version=\"1.0\">\n<kzdocument>\n<kzerror code=\"0xBFFA4001\">\n"
+        << description << "\n</kzerror>\n</kzdocument>\n";
+}
+
+class LuaTranslationTest : public ::testing::Test {
+protected:
+    std::string translate(const char* details, uint32_t langAde, uint32_t flags = 3) {
+        OwnedStatus status(kCode);
+        status.setJson(details);
+        OwnedStatus err;
+        kzhtl::err::String out;
+        kzxlator::translateStatus(status, langAde, flags, out, err);
+        EXPECT_FALSE(err.isError()) << err.text();
+        return out.c_str();
+    }
+    fs::path errors() const { return fs::path(share_.path()) / "errors"; }
+    fs::path driverErrors() const { return fs::path(share_.path()) / "mierrors" / "kzSwitch"; }
+
+    kztest::TemporaryFolder share_;
+    const kztest::ShareDirScope shareDir_{share_.path() + "\n"};
+};
+
+TEST_F(LuaTranslationTest, EnglishWithoutExplanationFiles) {
+    EXPECT_EQ("Error description not found\n\nDevice Interface Path: x",
+              translate(R"({"translator":"pqlator_kzSwitch","translator_info":{"ordered_data":
+                  [{"type":"usage","usage":"sass_kUsageTypeDeviceInterfacePath","value":"x"}]}})",
+                        0, kStaticAndDynamic));
+}
+
+TEST_F(LuaTranslationTest, EachLanguageReadsItsOwnDescriptionAndTerms) {
+    struct Case {
+        uint32_t language;
+        const char* directory;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, "English",
+         "Session open\n\nDevice Interface Path: x\nTopology: 6610/aInvalid Connection List"},
+        {1, "French",
+         "Session ouverte\n\nChemin d'interface du périphérique: x\nTopologie: 6610/a"
+         "Liste de connexions non valide"},
+        {2, "German",
+         "Sitzung offen\n\nGeräteschnittstellenpfad: x\nTopologie: 6610/aUngültige Verbindungsliste"},
+        {3, "Japanese",
+         "セッションは開いています\n\nデバイスインタフェースパス: x\nトポロジ: 6610/a無効な接続リスト"},
+        // No Korean terms: English ones, with the Korean description.
+        {4, "Korean",
+         "세션이 열려 있습니다\n\nDevice Interface Path: x\nTopology: 6610/aInvalid Connection List"},
+    };
+    for (const Case& c : cases) {
+        writeDescription(errors() / c.directory, c.text.substr(0, c.text.find('\n')));
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, translate(kDetails, c.language)) << c.directory;
+    }
+}
+
+TEST_F(LuaTranslationTest, LanguageWithoutItsDescriptionFallsBackToEnglish) {
+    writeDescription(errors() / "English", "Session open");
+    EXPECT_EQ("Session open\n\nChemin d'interface du périphérique: x\nTopologie: 6610/a"
+              "Liste de connexions non valide",
+              translate(kDetails, 1));
+}
+
+TEST_F(LuaTranslationTest, DriverDirectoryIsSearchedBeforeTheSharedErrors) {
+    writeDescription(errors() / "Korean", "shared Korean");
+    writeDescription(errors() / "English", "shared English");
+    writeDescription(driverErrors() / "English", "driver English");
+    EXPECT_EQ("driver English", translate(kDetails, 0, 1));
+    // The driver's English comes before the shared errors in the caller's language too.
+    EXPECT_EQ("driver English", translate(kDetails, 4, 1));
+    writeDescription(driverErrors() / "Korean", "driver Korean");
+    EXPECT_EQ("driver Korean", translate(kDetails, 4, 1));
+}
+
+}  // namespace
