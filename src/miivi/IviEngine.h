@@ -128,13 +128,12 @@ ViStatus Ivi_GetUserChannelName(ViSession vi, ViConstString channelName,
 ViStatus Ivi_AddAttributeViInt32(ViSession vi, ViAttr attributeId, ViConstString name,
                                  ViInt32 defaultValue, IviAttrFlags flags,
                                  IviInt32ReadCallback readCallback,
-                                 IviInt32WriteCallback writeCallback,
-                                 IviRangeTablePtr rangeTable);
+                                 IviInt32WriteCallback writeCallback, IviRangeTablePtr rangeTable);
 ViStatus Ivi_AddAttributeViReal64(ViSession vi, ViAttr attributeId, ViConstString name,
                                   ViReal64 defaultValue, IviAttrFlags flags,
                                   IviReal64ReadCallback readCallback,
-                                  IviReal64WriteCallback writeCallback,
-                                  IviRangeTablePtr rangeTable, ViReal64 comparePrecision);
+                                  IviReal64WriteCallback writeCallback, IviRangeTablePtr rangeTable,
+                                  ViReal64 comparePrecision);
 ViStatus Ivi_AddAttributeViString(ViSession vi, ViAttr attributeId, ViConstString name,
                                   ViConstString defaultValue, IviAttrFlags flags,
                                   IviStringReadCallback readCallback,

@@ -1,0 +1,88 @@
+#pragma once
+
+// One engine session: its lock, attributes, channel table, error information and record queues.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Attributes.h"
+#include "Channels.h"
+#include "ErrorInfo.h"
+#include "ivi/IviStandin.h"
+
+namespace ivistandin {
+
+class Session {
+public:
+    explicit Session(ViSession handle);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ViSession handle() const { return handle_; }
+
+    // The session lock: re-entrant for the thread that holds it, one level per unlock. lock
+    // waits for another holder and fails with IVISTANDIN_ERROR_INVALID_SESSION once the session
+    // is disposed of; unlock fails with IVISTANDIN_ERROR_BAD_PARAMETER for a thread that holds
+    // no level.
+    ViStatus lock();
+    ViStatus unlock();
+    ViInt32 lockDepth();
+    ViInt32 lockWaiters();
+    // Wakes every waiter, which then fails.
+    void dispose();
+
+    // Guards the members below; never held while a callback runs.
+    std::mutex& data() { return data_; }
+
+    std::map<ViAttr, Attribute> attributes;
+    ChannelTable channels;
+    ErrorInfo errors;
+    std::deque<std::string> coercionRecords;
+    std::deque<std::string> interchangeWarnings;
+
+private:
+    const ViSession handle_;
+    std::mutex lockMutex_;
+    std::condition_variable released_;
+    std::thread::id owner_;
+    ViInt32 depth_ = 0;
+    ViInt32 waiters_ = 0;
+    bool disposed_ = false;
+    std::mutex data_;
+};
+
+// One level of a session's lock for a scope.
+class SessionLock {
+public:
+    explicit SessionLock(Session& session) : session_(session), status_(session.lock()) {}
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+    ~SessionLock() {
+        if (status_ == VI_SUCCESS) {
+            session_.unlock();
+        }
+    }
+    ViStatus status() const { return status_; }
+
+private:
+    Session& session_;
+    const ViStatus status_;
+};
+
+using SessionPtr = std::shared_ptr<Session>;
+
+// A new session under a handle never used before (never 0).
+SessionPtr createSession();
+// Null when vi is not a live session.
+SessionPtr findSession(ViSession vi);
+// False when vi is not a live session.
+bool disposeSession(ViSession vi);
+void disposeAllSessions();
+ViInt32 liveSessionCount();
+
+}  // namespace ivistandin
