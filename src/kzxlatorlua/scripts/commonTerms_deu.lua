@@ -1,7 +1,5 @@
 -- commonTerms_deu: German texts of the usage names and auxiliary terms that the
 -- driver's and the core library's errors put into their details.
-usageTypes_deu = { encoding = "utf-8" }
-
 local texts = {
     kAuxTermEmptyString = "leere Zeichenfolge",
     kUsageTypeAttributeId = "Attribut-ID",
@@ -68,24 +66,6 @@ local texts = {
     atat_kUsageTypeConfigurationListIteration = "Durchlauf der Konfigurationsliste",
 }
 
--- The text of a term, or nil.
-function usageTypes_deu.getString(key)
-    return texts[key]
-end
-
--- Prints a table (the texts when none is given), nested tables indented; for debugging.
-function usageTypes_deu.tprint(tbl, indent)
-    tbl = tbl or texts
-    indent = indent or 0
-    for key, value in pairs(tbl) do
-        local line = string.rep("  ", indent) .. tostring(key) .. ": "
-        if type(value) == "table" then
-            print(line)
-            usageTypes_deu.tprint(value, indent + 1)
-        else
-            print(line .. tostring(value))
-        end
-    end
-end
+usageTypes_deu = require("kzpql_utilities").termsTable(texts)
 
 return usageTypes_deu

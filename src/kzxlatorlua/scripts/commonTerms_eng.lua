@@ -1,7 +1,5 @@
 -- commonTerms_eng: English texts of the usage names and auxiliary terms that the
 -- driver's and the core library's errors put into their details.
-usageTypes_eng = { encoding = "utf-8" }
-
 local texts = {
     kAuxTermEmptyString = "empty string",
     kUsageTypeAttributeId = "Attribute Id",
@@ -68,24 +66,6 @@ local texts = {
     atat_kUsageTypeConfigurationListIteration = "Configuration List Iteration",
 }
 
--- The text of a term, or nil.
-function usageTypes_eng.getString(key)
-    return texts[key]
-end
-
--- Prints a table (the texts when none is given), nested tables indented; for debugging.
-function usageTypes_eng.tprint(tbl, indent)
-    tbl = tbl or texts
-    indent = indent or 0
-    for key, value in pairs(tbl) do
-        local line = string.rep("  ", indent) .. tostring(key) .. ": "
-        if type(value) == "table" then
-            print(line)
-            usageTypes_eng.tprint(value, indent + 1)
-        else
-            print(line .. tostring(value))
-        end
-    end
-end
+usageTypes_eng = require("kzpql_utilities").termsTable(texts)
 
 return usageTypes_eng

@@ -1,7 +1,5 @@
 -- commonTerms_fra: French texts of the usage names and auxiliary terms that the
 -- driver's and the core library's errors put into their details.
-usageTypes_fra = { encoding = "utf-8" }
-
 local texts = {
     kAuxTermEmptyString = "chaîne vide",
     kUsageTypeAttributeId = "ID d'attribut",
@@ -68,24 +66,6 @@ local texts = {
     atat_kUsageTypeConfigurationListIteration = "Itération de la liste de configuration",
 }
 
--- The text of a term, or nil.
-function usageTypes_fra.getString(key)
-    return texts[key]
-end
-
--- Prints a table (the texts when none is given), nested tables indented; for debugging.
-function usageTypes_fra.tprint(tbl, indent)
-    tbl = tbl or texts
-    indent = indent or 0
-    for key, value in pairs(tbl) do
-        local line = string.rep("  ", indent) .. tostring(key) .. ": "
-        if type(value) == "table" then
-            print(line)
-            usageTypes_fra.tprint(value, indent + 1)
-        else
-            print(line .. tostring(value))
-        end
-    end
-end
+usageTypes_fra = require("kzpql_utilities").termsTable(texts)
 
 return usageTypes_fra

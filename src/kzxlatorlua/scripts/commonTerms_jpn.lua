@@ -1,7 +1,5 @@
 -- commonTerms_jpn: Japanese texts of the usage names and auxiliary terms that the
 -- driver's and the core library's errors put into their details.
-usageTypes_jpn = { encoding = "utf-8" }
-
 local texts = {
     kAuxTermEmptyString = "空の文字列",
     kUsageTypeAttributeId = "属性 ID",
@@ -68,24 +66,6 @@ local texts = {
     atat_kUsageTypeConfigurationListIteration = "コンフィギュレーションリストの反復",
 }
 
--- The text of a term, or nil.
-function usageTypes_jpn.getString(key)
-    return texts[key]
-end
-
--- Prints a table (the texts when none is given), nested tables indented; for debugging.
-function usageTypes_jpn.tprint(tbl, indent)
-    tbl = tbl or texts
-    indent = indent or 0
-    for key, value in pairs(tbl) do
-        local line = string.rep("  ", indent) .. tostring(key) .. ": "
-        if type(value) == "table" then
-            print(line)
-            usageTypes_jpn.tprint(value, indent + 1)
-        else
-            print(line .. tostring(value))
-        end
-    end
-end
+usageTypes_jpn = require("kzpql_utilities").termsTable(texts)
 
 return usageTypes_jpn
