@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "errors/JsonText.h"
@@ -153,6 +154,9 @@ TEST_F(LuaXlatorTest, ScriptErrorInStaticDescriptionCarriesATraceback) {
               stringMember(err.text(), "error_constant"));
     EXPECT_EQ("failed to get static desc", debugMember(err, "debug"));
     EXPECT_NE(std::string::npos, luaMessage(err).find("\nstack traceback:\n")) << err.text();
+    // The scripts are compiled in ahead of time; their chunks still name the script and line.
+    const std::regex scriptLine(R"(\n\t\[string "pqlator\.lua"\]:[0-9]+: in function)");
+    EXPECT_TRUE(std::regex_search(luaMessage(err), scriptLine)) << err.text();
 }
 
 TEST_F(LuaXlatorTest, FormatOtherThanJson1IsRefusedWithTheScriptsCode) {
