@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "kzcom/Unknown.h"
+
+// The plain process-wide mutex under which every COM-style reference count changes.
+class CKZMutex {
+public:
+    CKZMutex() = default;
+    virtual ~CKZMutex() = default;
+    CKZMutex(const CKZMutex&) = delete;
+    CKZMutex& operator=(const CKZMutex&) = delete;
+
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
+
+    // The one instance, built at load.
+    static CKZMutex& global();
+
+private:
+    std::mutex mutex_;  // constant-initialised: usable by any static initialiser
+};
+
+// Threading policy: counts change under the global CKZMutex; objects get no lock of their own.
+struct CKZComMultiThreadModelNoCS {
+    static int32_t Increment(int32_t* count);
+    static int32_t Decrement(int32_t* count);
+};
+
+namespace kzcom {
+
+// Interface-map entry: an offset entry places the interface's table pointer inside the object;
+// a function entry answers the query itself. The map ends with an entry of kind kEnd.
+using ComMapFunction = HRESULT (*)(void* object, const _GUID& iid, void** out,
+                                   std::uintptr_t argument);
+enum class ComMapKind { kEnd, kOffset, kFunction };
+struct ComMapEntry {
+    const _GUID* iid;
+    std::uintptr_t argument;  // offset of the interface, or the function's argument
+    ComMapFunction function;
+    ComMapKind kind;
+};
+
+// Byte offset of interface I inside a T; the address used is never dereferenced.
+template <class T, class I>
+std::uintptr_t interfaceOffset() {
+    constexpr std::uintptr_t kAnyAlignedAddress = 0x10000;
+    return reinterpret_cast<std::uintptr_t>(
+               static_cast<I*>(reinterpret_cast<T*>(kAnyAlignedAddress))) -
+           kAnyAlignedAddress;
+}
+
+}  // namespace kzcom
+
+class CKZComObjectRootBase {
+public:
+    // IUnknown answers the first entry; otherwise the entries in order; E_NOINTERFACE at the end.
+    static HRESULT InternalQueryInterface(void* object, const kzcom::ComMapEntry* map,
+                                          const _GUID& iid, void** out);
+
+protected:
+    int32_t m_count = 0;
+};
+
+template <class ThreadModel>
+class CKZComObjectRootEx : public CKZComObjectRootBase {
+protected:
+    int32_t InternalAddRef() { return ThreadModel::Increment(&m_count); }
+    int32_t InternalRelease() { return ThreadModel::Decrement(&m_count); }
+    void setCountForDestruction() { m_count = 1; }
+    void FinalRelease() {}
+};
+
+#define KZ_COM_MAP_BEGIN(Class)                                        \
+    using ComMapClass = Class;                                         \
+    static const ::kzcom::ComMapEntry* GetEntries() {                  \
+        static const ::kzcom::ComMapEntry entries[] = {
+#define KZ_COM_INTERFACE_ENTRY_IID(iid, Interface)                                         \
+    {&(iid), ::kzcom::interfaceOffset<ComMapClass, Interface>(), nullptr,                  \
+     ::kzcom::ComMapKind::kOffset},
+#define KZ_COM_MAP_END()                                          \
+    {nullptr, 0, nullptr, ::kzcom::ComMapKind::kEnd}};            \
+        return entries;                                           \
+    }
+
+// The class that is created: T's interfaces answered through T's map and one shared count.
+template <class T>
+class CKZComObject final : public T {
+public:
+    template <class... Args>
+    explicit CKZComObject(Args&&... args) : T(std::forward<Args>(args)...) {}
+
+    // A new object holding one reference for the caller; throws std::bad_alloc.
+    template <class... Args>
+    static CKZComObject* create(Args&&... args) {
+        auto* object = new CKZComObject(std::forward<Args>(args)...);
+        object->AddRef();
+        return object;
+    }
+
+    HRESULT QueryInterface(const _GUID& iid, void** out) override {
+        if (out == nullptr) {
+            return kzcom::kE_POINTER;
+        }
+        return CKZComObjectRootBase::InternalQueryInterface(static_cast<T*>(this),
+                                                            T::GetEntries(), iid, out);
+    }
+    uint32_t AddRef() override { return static_cast<uint32_t>(this->InternalAddRef()); }
+    uint32_t Release() override {
+        const int32_t count = this->InternalRelease();
+        if (count == 0) {
+            this->setCountForDestruction();
+            this->FinalRelease();
+            delete this;
+        }
+        return static_cast<uint32_t>(count);
+    }
+    HRESULT FinalConstruct() { return kzcom::kS_OK; }
+};

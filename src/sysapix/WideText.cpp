@@ -1,0 +1,45 @@
+#include "sysapix/WideText.h"
+
+#include <cwchar>
+
+#include "kz/vbt/Utf8.h"
+
+namespace sysapix {
+
+namespace {
+
+constexpr size_t kLongestText = 0xFFFFFFFFu;
+
+// Cuts back to the start of the last complete character within `length` bytes.
+size_t completeCharacters(const std::string& text, size_t length) {
+    size_t end = length;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return end;
+}
+
+}  // namespace
+
+std::wstring utf8ToWideString(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const size_t bytes =
+        text.size() > kLongestText ? completeCharacters(text, kLongestText) : text.size();
+    const char* begin = text.data();
+    std::wstring wide(kz::vbt::Utf8ToWideLength(begin, begin + bytes), L'\0');
+    kz::vbt::Utf8ToWide(begin, begin + bytes, &wide[0], &wide[0] + wide.size());
+    return wide;
+}
+
+std::string wideToUtf8(const wchar_t* text) {
+    if (text == nullptr || *text == 0) {
+        return {};
+    }
+    std::string narrow(kz::vbt::WideToUtf8Length(text), '\0');
+    kz::vbt::WideToUtf8(text, text + std::wcslen(text), &narrow[0], &narrow[0] + narrow.size());
+    return narrow;
+}
+
+}  // namespace sysapix

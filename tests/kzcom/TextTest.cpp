@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kz/vbt/Exceptions.h"
+#include "kz/vbt/Utf8.h"
+#include "sysapix/WideText.h"
+
+namespace {
+
+using kz::vbt::exception::BufferOverflow;
+using kz::vbt::exception::InvalidSequence;
+
+std::wstring decode(const std::string& bytes) {
+    std::wstring wide(kz::vbt::Utf8ToWideLength(bytes.data(), bytes.data() + bytes.size()), L'\0');
+    kz::vbt::Utf8ToWide(bytes.data(), bytes.data() + bytes.size(), &wide[0], &wide[0] + wide.size());
+    return wide;
+}
+
+TEST(Utf8Text, DecodesTheRfc2279Forms) {
+    const struct {
+        std::string bytes;
+        std::wstring wide;
+    } cases[] = {
+        {"A", L"A"},
+        {"\xC3\xA9", L"\u00e9"},
+        {"\xE2\x82\xAC", L"\u20ac"},
+        {"\xED\xA0\x80", std::wstring(1, static_cast<wchar_t>(0xD800))},  // surrogates pass
+        {"\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600))},
+        {"\xFC\x84\x80\x80\x80\x80", std::wstring(1, static_cast<wchar_t>(0x04000000))},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(decode(item.bytes), item.wide) << item.bytes;
+        EXPECT_EQ(sysapix::wideToUtf8(item.wide.c_str()), item.bytes);
+    }
+}
+
+TEST(Utf8Text, RefusesOverlongAndCutSequences) {
+    for (const std::string bytes : {"\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xC3",
+                                    "\xE2\x82", "\xFE", "\x80"}) {
+        EXPECT_THROW(decode(bytes), InvalidSequence) << bytes.size();
+    }
+}
+
+TEST(Utf8Text, EncodingStopsAtTheEndOfTheRange) {
+    const wchar_t text[] = {L'a', static_cast<wchar_t>(-5), L'\u20ac', 0};
+    EXPECT_EQ(kz::vbt::WideToUtf8Length(text), 5u);
+    char out[5] = {};
+    EXPECT_EQ(kz::vbt::WideToUtf8(text, text + 3, out, out + 5), 5u);
+    EXPECT_EQ(std::string(out, 2), "a?");
+    EXPECT_THROW(kz::vbt::WideToUtf8(text, text + 3, out, out + 4), BufferOverflow);
+    std::string narrow = "x";
+    EXPECT_THROW(kz::vbt::Utf8ToWide(narrow.data(), narrow.data() + 1, nullptr, nullptr),
+                 kz::vbt::exception::InvalidArgument);
+}
+
+TEST(Utf8Text, WideStringsOfTheClient) {
+    EXPECT_EQ(sysapix::utf8ToWideString(""), L"");
+    EXPECT_EQ(sysapix::utf8ToWideString("PXI1Slot2 \xC3\xA9"), L"PXI1Slot2 \u00e9");
+    EXPECT_EQ(sysapix::wideToUtf8(nullptr), "");
+}
+
+}  // namespace
