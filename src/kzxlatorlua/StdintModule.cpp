@@ -43,7 +43,8 @@ template <>
 struct Traits<int64_t> {
     static constexpr const char* kName = "i64";
     static constexpr const char* kDecimal = "%" PRId64;
-    static int64_t parse(const char* text, char** end) { return std::strtoll(text, end, 10); }
+    // As "%li": decimal, 0x-prefixed hexadecimal or 0-prefixed octal.
+    static int64_t parse(const char* text, char** end) { return std::strtoll(text, end, 0); }
     static bool fromNumber(lua_Number number, int64_t& value) {
         const lua_Number whole = std::trunc(number);
         if (whole >= -9223372036854775808.0 && whole < 9223372036854775808.0) {

@@ -30,6 +30,9 @@ TEST_F(StdintTest, ComputesExactlyIn64Bits) {
         {"return stdint.u64()", "0"},
         {"return stdint.i64(5, 6)", "0"},
         {"return stdint.i64('9223372036854775807') + 1", "-9223372036854775808"},
+        {"return stdint.i64('0x10')", "16"},  // an i64 text takes its base from its prefix
+        {"return stdint.i64('-010')", "-8"},
+        {"return stdint.u64('010')", "10"},  // a u64 text is decimal
         {"return stdint.i64(-5) / stdint.i64(2)", "-2"},
         {"return stdint.i64(-5) % 2", "-1"},
         {"return stdint.u64(7) * 6 - 2", "40"},
