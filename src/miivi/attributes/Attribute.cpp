@@ -1,0 +1,18 @@
+#include "miivi/attributes/Attribute.h"
+
+#include <exception>
+
+#include "errors/Exception.h"
+
+namespace miivi {
+
+void deleteAttributeQuietly(IviWrapper& wrapper, ViAttr attributeId) noexcept {
+    try {
+        wrapper.DeleteAttribute(attributeId, 0);
+    } catch (const kzerr::ExceptionBase&) {
+        // The engine session may be gone already; its attributes went with it.
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace miivi
