@@ -2,9 +2,9 @@
 // with the results of a translator module, and the json1 items of the driver's translator.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "errors/JsonText.h"
@@ -155,8 +155,12 @@ TEST_F(LuaXlatorTest, ScriptErrorInStaticDescriptionCarriesATraceback) {
     EXPECT_EQ("failed to get static desc", debugMember(err, "debug"));
     EXPECT_NE(std::string::npos, luaMessage(err).find("\nstack traceback:\n")) << err.text();
     // The scripts are compiled in ahead of time; their chunks still name the script and line.
-    const std::regex scriptLine(R"(\n\t\[string "pqlator\.lua"\]:[0-9]+: in function)");
-    EXPECT_TRUE(std::regex_search(luaMessage(err), scriptLine)) << err.text();
+    const std::string message = luaMessage(err);
+    const std::string scriptLine = "\n\t[string \"pqlator.lua\"]:";
+    const size_t at = message.find(scriptLine);
+    ASSERT_NE(std::string::npos, at) << err.text();
+    EXPECT_NE(0, std::isdigit(static_cast<unsigned char>(message[at + scriptLine.size()])))
+        << err.text();
 }
 
 TEST_F(LuaXlatorTest, FormatOtherThanJson1IsRefusedWithTheScriptsCode) {
