@@ -6,8 +6,8 @@
 
 namespace kzxlatorlua {
 
-// A message script compiled into the library, as Lua source text or as a binary chunk (what
-// lua_dump writes); its module name is its file name without the extension.
+// A message script compiled into the library; its module name is its file name without the
+// extension.
 struct EmbeddedScript {
     const char* fileName;
     const unsigned char* text;
@@ -23,9 +23,8 @@ struct EmbeddedScriptList {
 EmbeddedScriptList embeddedScripts();
 
 // With the package table and package.preload on top of the stack, stores each script whose file
-// name ends in ".lua" or ".luac" as a preload function under its module name, loaded as a
-// chunk named by the file name (a binary chunk keeps the name it was compiled with); other names
-// are skipped. A script that does not compile is
+// name ends in ".lua" or ".luac" as a preload function under its module name, compiled as a
+// chunk named by the file name; other names are skipped. A script that does not compile is
 // reported on the standard error stream and left out. Pops both tables; returns 0 when every
 // script compiled, else 1. Raises a Lua error only when Lua runs out of memory.
 int preloadScripts(lua_State* L, EmbeddedScriptList list);

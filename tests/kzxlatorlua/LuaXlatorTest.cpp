@@ -154,7 +154,7 @@ TEST_F(LuaXlatorTest, ScriptErrorInStaticDescriptionCarriesATraceback) {
               stringMember(err.text(), "error_constant"));
     EXPECT_EQ("failed to get static desc", debugMember(err, "debug"));
     EXPECT_NE(std::string::npos, luaMessage(err).find("\nstack traceback:\n")) << err.text();
-    // The scripts are compiled in ahead of time; their chunks still name the script and line.
+    // The traceback names the script and the line.
     const std::string message = luaMessage(err);
     const std::string scriptLine = "\n\t[string \"pqlator.lua\"]:";
     const size_t at = message.find(scriptLine);

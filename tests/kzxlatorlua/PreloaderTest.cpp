@@ -1,8 +1,7 @@
 // Preloading scripts: which file names become modules, a script that does not compile, and the
-// library's own scripts, precompiled, in their order.
+// library's own scripts in their order.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,9 +66,6 @@ TEST(PreloaderTest, LibraryScriptsAllCompileInTheirOrder) {
     std::vector<std::string> names;
     for (size_t i = 0; i < list.count; ++i) {
         names.emplace_back(list.scripts[i].fileName);
-        // Compiled at build time, so that no state parses them.
-        EXPECT_EQ(0, std::memcmp(list.scripts[i].text, LUA_SIGNATURE, sizeof LUA_SIGNATURE - 1))
-            << names.back();
     }
     EXPECT_EQ((std::vector<std::string>{"json.lua", "util.lua", "commonTerms_eng.lua",
                                         "commonTerms_jpn.lua", "commonTerms_fra.lua",
