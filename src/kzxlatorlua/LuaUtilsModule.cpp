@@ -1,11 +1,13 @@
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "errors/ScopedStatus.h"
 #include "kzxlator/ExplanationFiles.h"
 #include "kzxlator/Languages.h"
 #include "kzxlatorlua/LuaModules.h"
 #include "kzxlatorlua/PathVariables.h"
+#include "kzxlatorlua/PrivateDirectory.h"
 
 namespace kzxlatorlua {
 namespace {
@@ -132,6 +134,23 @@ int findErrorDescriptionFromDir(lua_State* L) {
     return finish(L, foundInDirectory(L, directory, code));
 }
 
+Outcome privateDirectory(lua_State* L, const char* directory) {
+    std::string resolved;
+    if (isPrivateDirectory(directory, resolved)) {
+        lua_pushlstring(L, resolved.c_str(), resolved.size());
+    } else {
+        lua_pushnil(L);
+    }
+    return Outcome::kResult;
+}
+
+// (directory) -> the directory with its links resolved when only root and this process's user
+// can change what it holds, so that scripts found there may be trusted; else nil.
+int isPrivateDirectoryFunction(lua_State* L) {
+    const char* directory = luaL_checkstring(L, 1);
+    return finish(L, privateDirectory(L, directory));
+}
+
 const luaL_Reg kFunctions[] = {
     {"mbsToUtf8", &mbsToUtf8},
     {"lookupVariable", &lookupVariableFunction},
@@ -140,6 +159,7 @@ const luaL_Reg kFunctions[] = {
     {"findErrorDescriptionFromErrorsDir", &findErrorDescriptionFromErrorsDir},
     {"findErrorDescriptionFromDir", &findErrorDescriptionFromDir},
     {"findErrorDescriptionFromFile", &findErrorDescriptionFromDir},
+    {"isPrivateDirectory", &isPrivateDirectoryFunction},
     {nullptr, nullptr},
 };
 

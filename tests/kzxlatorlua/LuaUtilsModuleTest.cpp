@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "DirectoryModes.h"
 #include "LuaTestState.h"
 #include "errors/JsonText.h"
 #include "kzxlatorlua/LuaModules.h"
@@ -131,6 +132,50 @@ TEST_F(LuaUtilsTest, DirectoryThatCannotBeOpenedRaisesResourceNotFound) {
     }
     EXPECT_EQ("false", lua_.run("return (pcall(kzxlatorluautils.findErrorDescriptionFromDir, '" +
                                 missing + "', 1))"));
+}
+
+TEST_F(LuaUtilsTest, PrivateDirectoriesAreThoseOnlyRootAndTheUserCanChange) {
+    using fs::perms;
+    // Paths without links, as the check gives them back.
+    const std::string base = fs::canonical(share_.path()).string();
+    const std::string sticky =
+        kztest::makeDirectory(base + "/sticky", perms::all | perms::sticky_bit);
+    const std::string open = kztest::makeDirectory(base + "/open", perms::all);
+    const std::string below = kztest::makeDirectory(sticky + "/mine", perms::owner_all);
+    const std::string belowOpen = kztest::makeDirectory(open + "/mine", perms::owner_all);
+    fs::create_directory_symlink(below, share_.file("link"));
+    std::ofstream(share_.file("file")) << "x";
+    struct Case {
+        std::string path;
+        std::string resolved;  // empty: not private
+    };
+    const Case cases[] = {
+        {share_.path(), base},
+        {below, below},
+        {below + "/", below},
+        {share_.file("link"), below},
+        {sticky, ""},
+        {open, ""},
+        {belowOpen, ""},
+        {kztest::makeDirectory(share_.file("group"), perms::owner_all | perms::group_write), ""},
+        {share_.file("missing"), ""},
+        {share_.file("file"), ""},
+        {"relative", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.resolved.empty() ? "nil" : c.resolved,
+                  lua_.run("return kzxlatorluautils.isPrivateDirectory('" + c.path + "')"))
+            << c.path;
+    }
+    // A directory of another user, or one below such a directory, is not private.
+    const std::string others = kztest::makeDirectory(share_.file("others"), perms::owner_all);
+    const std::string belowOthers = kztest::makeDirectory(others + "/mine", perms::owner_all);
+    if (!kztest::giveToNobody(others)) {
+        GTEST_SKIP() << "only root can give a directory to another user";
+    }
+    EXPECT_EQ("nil", lua_.run("return kzxlatorluautils.isPrivateDirectory('" + others + "')"));
+    EXPECT_EQ("nil", lua_.run("return kzxlatorluautils.isPrivateDirectory('" + belowOthers + "')"));
 }
 
 TEST_F(LuaUtilsTest, IsAGlobalAndALoadedPackage) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "DirectoryModes.h"
 #include "errors/JsonText.h"
 #include "kzxlator/Xlator.h"
 #include "kzxlatorlua/LuaXlator.h"
@@ -85,21 +86,42 @@ TEST_F(LuaXlatorTest, SetUpFailureNamesTheTranslatorAndItsRegistration) {
     EXPECT_EQ(-5, earlier.code);
 }
 
-TEST_F(LuaXlatorTest, ScriptDirectoriesThatOthersCanWriteAreNotSearched) {
-    // The same module in a directory below the temporary directory is never loaded.
-    fs::copy_file(fs::path(KZ_TEST_SCRIPT_DIR) / "testXlator.lua",
-                  fs::path(share_.path()) / "testXlator.lua");
-    const std::string unsafe[] = {share_.path(), "$_tempDir/", "relative/scripts",
-                                  share_.path() + ";/no/such/dir"};
+TEST_F(LuaXlatorTest, ScriptDirectoriesThatOthersCanChangeAreNotSearched) {
+    using fs::perms;
+    // Directories of the test's own, each holding the test module.
+    const auto withModule = [](const std::string& directory) {
+        fs::copy_file(fs::path(KZ_TEST_SCRIPT_DIR) / "testXlator.lua",
+                      fs::path(directory) / "testXlator.lua");
+        return directory;
+    };
+    const std::string sticky =
+        kztest::makeDirectory(share_.file("sticky"), perms::all | perms::sticky_bit);
+    const std::string open = withModule(kztest::makeDirectory(share_.file("open"), perms::all));
+    const std::string belowOpen =
+        withModule(kztest::makeDirectory(open + "/mine", perms::owner_all));
+    const std::string unsafe[] = {open, belowOpen, "relative/scripts", open + ";/no/such/dir"};
     for (const std::string& path : unsafe) {
         OwnedStatus err;
         EXPECT_EQ(nullptr, make(testXlatorRegistration(path), err)) << path;
         EXPECT_EQ("lua setupEnv failed", debugMember(err, "debug")) << path;
     }
+    // Below a sticky directory that all can write, nobody else can replace the module.
+    const std::string safe[] = {
+        withModule(kztest::makeDirectory(sticky + "/mine", perms::owner_all)),
+        std::string("/no/such;") + KZ_TEST_SCRIPT_DIR};
+    for (const std::string& path : safe) {
+        OwnedStatus err;
+        EXPECT_NE(nullptr, make(testXlatorRegistration(path), err)) << path;
+        EXPECT_FALSE(err.isError()) << path << err.text();
+    }
+    const std::string others =
+        withModule(kztest::makeDirectory(share_.file("others"), perms::owner_all));
+    if (!kztest::giveToNobody(others)) {
+        GTEST_SKIP() << "only root can give a directory to another user";
+    }
     OwnedStatus err;
-    EXPECT_NE(nullptr, make(testXlatorRegistration(std::string("/no/such;") + KZ_TEST_SCRIPT_DIR),
-                            err));
-    EXPECT_FALSE(err.isError()) << err.text();
+    EXPECT_EQ(nullptr, make(testXlatorRegistration(others), err));
+    EXPECT_EQ("lua setupEnv failed", debugMember(err, "debug"));
 }
 
 TEST_F(LuaXlatorTest, ScriptResultsOtherThanTextOrNilAreRefused) {

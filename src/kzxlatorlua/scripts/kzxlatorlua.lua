@@ -4,7 +4,6 @@
 local json = require "json"
 require "stdint"
 local utils = require "kzxlatorluautils"
-local lfs = require "lfs"
 
 kzxlatorlua_name = nil
 kzxlatorlua_xlator = nil
@@ -14,43 +13,19 @@ function kzxlatorlua_errHandler(message)
     return tostring(message) .. "\n" .. debug.traceback()
 end
 
--- True when a user other than the owner may write the directory or one above it: a script
--- found there could have been planted by anyone (the temporary directory is one). Relative and
--- missing directories count as such too.
-local function writableByOthers(directory)
-    if directory:sub(1, 1) ~= "/" then
-        return true
-    end
-    local path = directory
-    while true do
-        local permissions = lfs.attributes(path, "permissions")
-        if permissions == nil or permissions:sub(5, 5) == "w" or permissions:sub(8, 8) == "w" then
-            return true
-        end
-        if path == "/" then
-            return false
-        end
-        path = path:match("^(.*)/[^/]*$")
-        if path == "" then
-            path = "/"
-        end
-    end
-end
-
--- package.path for the ';'-separated script directories; directories that others can write,
--- or that do not exist, are left out.
+-- package.path for the ';'-separated script directories. A script found in a directory that
+-- someone else could change (the temporary directory is one) could have been planted there, so
+-- only private directories are searched; relative and missing ones are left out too.
 local function scriptPath(name, directories)
     if directories == nil then
         return ""
     end
     local entries = {}
     for entry in string.gmatch(directories, "[^;]+") do
-        local directory = utils.expandPath(name, entry):gsub("\\", "/")
-        local trimmed = directory:gsub("/+$", "")
-        if trimmed == "" then
-            trimmed = "/"
-        end
-        if lfs.attributes(trimmed, "mode") == "directory" and not writableByOthers(trimmed) then
+        -- The resolved directory is searched, as a link on the way could be changed later.
+        local expanded = utils.expandPath(name, entry):gsub("\\", "/")
+        local directory = utils.isPrivateDirectory(expanded)
+        if directory ~= nil then
             if directory:sub(-1) ~= "/" then
                 directory = directory .. "/"
             end
