@@ -255,6 +255,28 @@ TEST_F(LuaXlatorTest, DynamicDescriptionRendersOrderedDataAndDebugItems) {
     }
 }
 
+TEST_F(LuaXlatorTest, TermMissingInTheLanguageFallsBackToEnglish) {
+    // The test scripts hold Korean terms with one term only.
+    OwnedStatus setUp;
+    const std::string registration =
+        std::string(R"({"kzxlatorlua_xlator":"pqlator","kzxlatorlua_path":")") +
+        KZ_TEST_SCRIPT_DIR + R"("})";
+    const Xlator xlator = make(registration, setUp);
+    ASSERT_NE(nullptr, xlator) << setUp.text();
+    constexpr char kJson[] = R"({"translator_info":{"ordered_data":[
+        {"type":"usage","usage":"kUsageTypeTopology","value":"a"},
+        {"type":"usage","usage":"kUsageTypeChannelName","value":"b"},
+        {"type":"usage","usage":"noSuchTerm","value":"c"}]}})";
+    constexpr uint32_t kKorean = 4;
+    OwnedStatus err;
+    const std::string json = text(dynamicDesc(xlator.get(), kJson, err, kKorean));
+    EXPECT_EQ(0u, json.find(R"({"dynamic":[{"type":"usage","key":"토폴로지","value":"a"},)"
+                            R"({"type":"usage","key":"Channel Name","value":"b"},)"
+                            R"({"type":"usage","key":"noSuchTerm","value":"c"}],)"))
+        << json;
+    EXPECT_FALSE(err.isError()) << err.text();
+}
+
 TEST_F(LuaXlatorTest, DevelopmentEnvironmentWithoutANameFailsTheDynamicDescription) {
     OwnedStatus setUp;
     const Xlator xlator = make(kzxlatorlua::kSwitchXlatorRegistrationJson, setUp);
