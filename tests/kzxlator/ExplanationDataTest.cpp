@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,36 @@ int32_t codeOf(const std::string& text) {
     return static_cast<int32_t>(static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 0)));
 }
 
+// The code text of a line that is exactly <kzerror code="...">, else empty.
+std::string openingCode(const std::string& line) {
+    const std::string opening = "<kzerror code=\"";
+    const std::string closing = "\">";
+    if (line.rfind(opening, 0) != 0 || line.size() <= opening.size() + closing.size() ||
+        line.find(closing, opening.size()) != line.size() - closing.size()) {
+        return {};
+    }
+    const std::string code =
+        line.substr(opening.size(), line.size() - opening.size() - closing.size());
+    return code.find('"') == std::string::npos ? code : std::string();
+}
+
+// The status constants 0xBFFAnnnn (any case) that a source text names.
+std::vector<int32_t> statusConstants(const std::string& text) {
+    std::vector<int32_t> codes;
+    for (size_t at = text.find('0'); at != std::string::npos; at = text.find('0', at + 1)) {
+        if (at + 1 >= text.size() || (text[at + 1] != 'x' && text[at + 1] != 'X')) {
+            continue;
+        }
+        const char* start = text.c_str() + at;
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(start, &end, 16);
+        if (end - start == 10 && (value >> 16) == 0xBFFAu) {
+            codes.push_back(static_cast<int32_t>(static_cast<uint32_t>(value)));
+        }
+    }
+    return codes;
+}
+
 std::string describe(int32_t code) {
     OwnedStatus err;
     kzhtl::err::String out;
@@ -51,13 +80,11 @@ TEST(ExplanationData, IsOneDocumentWithOneNonEmptyDescriptionPerCode) {
     EXPECT_EQ("<kzdocument>", file[1]);
     EXPECT_EQ("</kzdocument>", file.back());
 
-    const std::regex opening(R"re(<kzerror code="([^"]+)">)re");
     std::map<int32_t, std::string> defined;
     for (const std::string& line : file) {
-        std::smatch match;
-        if (std::regex_match(line, match, opening)) {
-            const int32_t code = codeOf(match[1]);
-            EXPECT_TRUE(defined.emplace(code, match[1]).second) << "twice: " << match[1];
+        const std::string text = openingCode(line);
+        if (!text.empty()) {
+            EXPECT_TRUE(defined.emplace(codeOf(text), text).second) << "twice: " << text;
         }
     }
     EXPECT_FALSE(defined.empty());
@@ -67,7 +94,6 @@ TEST(ExplanationData, IsOneDocumentWithOneNonEmptyDescriptionPerCode) {
 }
 
 TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
-    const std::regex constant("0[xX][bB][fF][fF][aA][0-9a-fA-F]{4}");
     std::map<int32_t, std::string> named;  // code -> a file that names it
     for (const char* tree : {"/src", "/include"}) {
         for (const fs::directory_entry& entry :
@@ -80,9 +106,8 @@ TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-            for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end;
-                 ++it) {
-                named.emplace(codeOf(it->str()), entry.path().string());
+            for (int32_t code : statusConstants(text)) {
+                named.emplace(code, entry.path().string());
             }
         }
     }
