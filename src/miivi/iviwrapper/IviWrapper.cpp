@@ -1,10 +1,7 @@
 #include "miivi/iviwrapper/IviWrapper.h"
 
-#include <vector>
-
 #include "errors/ErrorDetails.h"
 #include "kzswitchHX6/DriverComponent.h"
-#include "miivi/iviwrapper/IviSessionLock.h"
 
 namespace miivi {
 

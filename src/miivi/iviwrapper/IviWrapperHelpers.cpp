@@ -1,7 +1,8 @@
+#include "miivi/iviwrapper/IviWrapper.h"
+
 #include <vector>
 
 #include "miivi/iviwrapper/IviSessionLock.h"
-#include "miivi/iviwrapper/IviWrapper.h"
 
 namespace miivi {
 
