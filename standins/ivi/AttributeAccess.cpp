@@ -103,13 +103,9 @@ ViStatus getThreadError(ViAttr id, std::string& value) {
 }
 
 ViStatus checkValue(ViSession vi, ViConstString channelName, ViAttr id, ValueType type) {
-    const SessionPtr session = findSession(vi);
-    if (!session) {
-        return IVISTANDIN_ERROR_INVALID_SESSION;
-    }
-    const SessionLock lock(*session);
-    if (lock.status() != VI_SUCCESS) {
-        return lock.status();
+    const LockedSession session(vi);
+    if (session.status() != VI_SUCCESS) {
+        return session.status();
     }
     std::lock_guard<std::mutex> hold(session->data());
     Attribute* attribute = nullptr;

@@ -47,13 +47,9 @@ ViStatus getThreadError(ViAttr id, std::string& value);
 template <typename T>
 ViStatus getValue(ViSession vi, ViConstString channelName, ViAttr id, T& value) {
     using Traits = ValueTraits<T>;
-    const SessionPtr session = findSession(vi);
-    if (!session) {
-        return IVISTANDIN_ERROR_INVALID_SESSION;
-    }
-    const SessionLock lock(*session);
-    if (lock.status() != VI_SUCCESS) {
-        return lock.status();
+    const LockedSession session(vi);
+    if (session.status() != VI_SUCCESS) {
+        return session.status();
     }
     const char* channel = nullptr;
     typename Traits::Read read = nullptr;
@@ -93,13 +89,9 @@ template <typename T>
 ViStatus setValue(ViSession vi, ViConstString channelName, ViAttr id,
                   typename ValueTraits<T>::Argument value) {
     using Traits = ValueTraits<T>;
-    const SessionPtr session = findSession(vi);
-    if (!session) {
-        return IVISTANDIN_ERROR_INVALID_SESSION;
-    }
-    const SessionLock lock(*session);
-    if (lock.status() != VI_SUCCESS) {
-        return lock.status();
+    const LockedSession session(vi);
+    if (session.status() != VI_SUCCESS) {
+        return session.status();
     }
     const char* channel = nullptr;
     typename Traits::Write write = nullptr;

@@ -62,13 +62,9 @@ ViStatus hookCallback(const char* function, ViSession vi, ViAttr id, ValueType t
     return engineCall(
         function, vi, [&](Call& call) { call.attributeId = id; },
         [&](Call&) {
-            const SessionPtr session = findSession(vi);
-            if (!session) {
-                return IVISTANDIN_ERROR_INVALID_SESSION;
-            }
-            const SessionLock lock(*session);
-            if (lock.status() != VI_SUCCESS) {
-                return lock.status();
+            const LockedSession session(vi);
+            if (session.status() != VI_SUCCESS) {
+                return session.status();
             }
             std::lock_guard<std::mutex> hold(session->data());
             Attribute* attribute = nullptr;
@@ -121,13 +117,9 @@ ViStatus Ivi_DeleteAttribute(ViSession vi, ViAttr attributeId) {
     return engineCall(
         "Ivi_DeleteAttribute", vi, [&](Call& call) { call.attributeId = attributeId; },
         [&](Call&) {
-            const SessionPtr session = findSession(vi);
-            if (!session) {
-                return IVISTANDIN_ERROR_INVALID_SESSION;
-            }
-            const SessionLock lock(*session);
-            if (lock.status() != VI_SUCCESS) {
-                return lock.status();
+            const LockedSession session(vi);
+            if (session.status() != VI_SUCCESS) {
+                return session.status();
             }
             std::lock_guard<std::mutex> hold(session->data());
             return session->attributes.erase(attributeId) != 0 ? VI_SUCCESS

@@ -85,4 +85,27 @@ bool disposeSession(ViSession vi);
 void disposeAllSessions();
 ViInt32 liveSessionCount();
 
+// vi's session, found and locked for this scope. status() is the unknown handle's code or the
+// lock's failure when it could not be had; the session may be used only on VI_SUCCESS.
+class LockedSession {
+public:
+    explicit LockedSession(ViSession vi) : session_(findSession(vi)) {
+        status_ = session_ ? session_->lock() : IVISTANDIN_ERROR_INVALID_SESSION;
+    }
+    LockedSession(const LockedSession&) = delete;
+    LockedSession& operator=(const LockedSession&) = delete;
+    ~LockedSession() {
+        if (status_ == VI_SUCCESS) {
+            session_->unlock();
+        }
+    }
+    ViStatus status() const { return status_; }
+    Session& operator*() const { return *session_; }
+    Session* operator->() const { return session_.get(); }
+
+private:
+    SessionPtr session_;
+    ViStatus status_;
+};
+
 }  // namespace ivistandin
