@@ -170,6 +170,18 @@ TEST_F(SessionlessTest, TheDeviceListJoinsThePathsWithCommas) {
     EXPECT_EQ(paths.needed, paths.text.size() + 1);
 }
 
+// A module unplugged after the driver listed it leaves an entry whose path cannot be read: the
+// list names the modules that are there.
+TEST_F(SessionlessTest, TheDeviceListPassesOverAnUnreadableEntry) {
+    tree_.makeDirectory(std::string("aaa/deviceInterfaces/") + kzdriver::kInterfaceName + "\\0");
+    const TextRead paths =
+        readText([](size_t size, size_t* needed, char* buffer, kzerr_Status* status) {
+            return kzhx6_sessionless_getDeviceInterfacePaths(size, needed, buffer, status);
+        });
+    EXPECT_EQ(paths.code, 0);
+    EXPECT_EQ(paths.text, mux_ + "," + matrix_);
+}
+
 // The buffer rules of every text export, shown on the device list.
 TEST_F(SessionlessTest, AShortBufferIsCutWithANulAndNullPointersAreRefused) {
     const std::string full = mux_ + "," + matrix_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "errors/Exception.h"
 #include "kzhx6/session/ResetToTopology.h"
 #include "kzhx6/sessionless/ListedDevice.h"
 #include "kzhx6/utility/DeviceIdentity.h"
@@ -34,11 +35,18 @@ void sessionlessDeviceInterfacePaths(size_t bufferSize, size_t* bufferSizeNeeded
     bool first = true;
     for (kzjsonconfig::internal::VOLDDeviceIteratorWithBusToken devices(kDriverInterfaceName);
          !devices.atEnd(); devices.next()) {
+        std::string path;
+        try {
+            path = devices.interfacePath();
+        } catch (const kzerr::ExceptionBase&) {
+            // A module unplugged since the listing: it must not hide the others.
+            continue;
+        }
         if (!first) {
             paths += ',';
         }
         first = false;
-        paths += devices.interfacePath();
+        paths += path;
     }
     sass::copyStringToBuffer(paths, bufferSize, bufferSizeNeeded, buffer);
 }
