@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "errors/Status.h"
+#include "kzhtl/err/Allocator.h"
+
+namespace miivi {
+
+// The driver framework's way into the message translator; tests put their own translations in
+// its place.
+class PqlWrapper {
+public:
+    virtual ~PqlWrapper() = default;
+    // The text of `status` (kzxlator::translateStatus); a failure stays in err.
+    virtual void translate(const kzerr::Status& status, uint32_t langAde, uint32_t flags,
+                           kzhtl::err::String& out, kzerr::Status& err);
+    // The code as the message tables know it (kzxlator::unmapErrorCodeInPlace).
+    virtual void unmap(int32_t* code);
+};
+
+}  // namespace miivi
