@@ -111,6 +111,18 @@ TEST_F(AttributeTest, DestroyingAfterTheSessionWasDisposedCompletes) {
     EXPECT_LT(deleted[0].result, 0);
 }
 
+// An engine face that raises something other than a library error on deletion.
+class WrapperThrowingOnDelete : public IviWrapper {
+public:
+    using IviWrapper::IviWrapper;
+    ViStatus DeleteAttribute(ViAttr, int) override { throw 42; }
+};
+
+TEST_F(AttributeTest, DestroyingSurvivesAnyExceptionFromTheDeletion) {
+    WrapperThrowingOnDelete wrapper(vi);
+    EXPECT_NO_THROW(deleteAttributeQuietly(wrapper, kInt32Id));
+}
+
 TEST_F(AttributeTest, InherentAttributesMakeNoEngineCall) {
     IviWrapper wrapper(vi);
     { const InherentAttributes inherent(wrapper); }

@@ -62,5 +62,17 @@ TEST_F(IviSessionLockTest, FailingUnlockIsSwallowed) {
     });
 }
 
+// An engine face that raises something other than a library error on unlocking.
+class WrapperThrowingOnUnlock : public IviWrapper {
+public:
+    using IviWrapper::IviWrapper;
+    ViStatus UnlockSession(ViBoolean*, int) override { throw 42; }
+};
+
+TEST_F(IviSessionLockTest, UnlockRaisingAnyExceptionIsSwallowed) {
+    WrapperThrowingOnUnlock wrapper(vi);
+    EXPECT_NO_THROW({ IviSessionLock lock(wrapper); });
+}
+
 }  // namespace
 }  // namespace miivi

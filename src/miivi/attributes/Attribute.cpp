@@ -12,6 +12,8 @@ void deleteAttributeQuietly(IviWrapper& wrapper, ViAttr attributeId) noexcept {
     } catch (const kzerr::ExceptionBase&) {
         // The engine session may be gone already; its attributes went with it.
     } catch (const std::exception&) {
+    } catch (...) {
+        // Nothing may leave a function that runs on the way out.
     }
 }
 

@@ -17,6 +17,8 @@ IviSessionLock::~IviSessionLock() {
     } catch (const kzerr::ExceptionBase&) {
         // An unlock that fails leaves nothing for this scope to undo.
     } catch (const std::exception&) {
+    } catch (...) {
+        // A destructor must not raise, whatever the engine face throws.
     }
 }
 
