@@ -1,7 +1,9 @@
 #include "kzslid/COMString.h"
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -39,8 +41,16 @@ uint32_t hexadecimalNumberOf(const wchar_t* text, kzerr::Status& status) {
         recordFault(status, __LINE__, "Memory full");
         return 0;
     }
-    unsigned int value = 0;
-    if (std::sscanf(narrow.c_str(), "%x", &value) != 1) {
+    // Leading white space is skipped; then the digits must start the text (no sign, no "0x"),
+    // and a number that does not fit in 32 bits is no number of this kind.
+    const char* begin = narrow.c_str();
+    while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin))) {
+        ++begin;
+    }
+    uint32_t value = 0;
+    const std::from_chars_result result =
+        std::from_chars(begin, begin + std::strlen(begin), value, 16);
+    if (result.ec != std::errc()) {
         recordFault(status, __LINE__, "Integer not found in string!");
         return 0;
     }
