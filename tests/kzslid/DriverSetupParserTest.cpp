@@ -434,6 +434,14 @@ TEST(GetLanguageAndDriverSetup, TakesALanguageEntryOutOfTheOptionString) {
         {"DriverSetup=Topology:X; LANGUAGE:ko;ResourceType:PXI", "ko",
          "DriverSetup=Topology:X; ResourceType:PXI"},
         {" language:jp; ", "jp", ""},  // a bare text that is only the entry
+        // The entry is found among the entries, not at the first word anywhere.
+        {"Resource=MyLanguageBox,DriverSetup=Topology:X;Language:fr", "fr",
+         "Resource=MyLanguageBox,DriverSetup=Topology:X;"},
+        {"DriverSetup=Topology:NoLanguage;Language:fr", "fr", "DriverSetup=Topology:NoLanguage;"},
+        {"DriverSetup=Languages:x; Language:fr;Topology:Y", "fr",
+         "DriverSetup=Languages:x; Topology:Y"},
+        {"DriverSetup=Topology:X;Language:fr,Simulate=True", "fr",
+         "DriverSetup=Topology:X;,Simulate=True"},
         // Not an entry of its own, or no value: the option string stays whole.
         {"Simulate=True,DriverSetup=Topology:MyLanguage:fr", "",
          "Simulate=True,DriverSetup=Topology:MyLanguage:fr"},
