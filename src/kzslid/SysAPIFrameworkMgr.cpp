@@ -265,9 +265,15 @@ ComPointer<IpqSysPropertyBag4> findDeviceBag(const wchar_t* resourceName, kzerr:
     if (result >= 0 && filter == nullptr) {
         result = kzcom::kE_UNEXPECTED;
     }
+    // A filter that could not be filled would search for something else; its failure is the
+    // lookup's, not an empty result.
     if (result >= 0) {
-        filter->SetString(kNameTag, resourceName);
-        filter->SetString(kAliasTag, resourceName);
+        result = filter->SetString(kNameTag, resourceName);
+    }
+    if (result >= 0) {
+        result = filter->SetString(kAliasTag, resourceName);
+    }
+    if (result >= 0) {
         IpqSysEnumUnknown* walked = nullptr;
         result = framework->SearchItems(scope.c_str(), kSearchByProperties, filter.get(), &walked);
         const ComPointer<IpqSysEnumUnknown> items = adopt(walked);

@@ -36,6 +36,9 @@ public:
     HRESULT Slot18() override { return kzcom::kE_NOTIMPL; }
 
     HRESULT SetString(uint32_t tag, const wchar_t* text) override {
+        if (faults().failedSetTag == tag && faults().setResult != 0) {
+            return faults().setResult;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         Value value;
         value.text = text != nullptr ? text : L"";

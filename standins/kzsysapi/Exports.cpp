@@ -81,10 +81,17 @@ KZSYSAPI_EXPORT void kzsysapistandin_failTagRead(uint32_t tag, int32_t result) {
     faults().tagResult = result;
 }
 
+KZSYSAPI_EXPORT void kzsysapistandin_failSetString(uint32_t tag, int32_t result) {
+    faults().setResult = 0;
+    faults().failedSetTag = tag;
+    faults().setResult = result;
+}
+
 KZSYSAPI_EXPORT void kzsysapistandin_reset(void) {
     kzsysapistandin::Faults& state = faults();
     state.searchResult = 0;
     state.tagResult = 0;
+    state.setResult = 0;
     for (int slot = 0; slot < 2; ++slot) {
         state.instantiateFailures[slot] = 0;
         state.instantiateResult[slot] = 0;

@@ -39,6 +39,8 @@ struct Faults {
     std::atomic<int32_t> searchResult{0};
     std::atomic<uint32_t> failedTag{0};
     std::atomic<int32_t> tagResult{0};
+    std::atomic<uint32_t> failedSetTag{0};
+    std::atomic<int32_t> setResult{0};
     std::atomic<int32_t> instantiateResult[2]{{0}, {0}};
     std::atomic<int32_t> instantiateFailures[2]{{0}, {0}};
     std::atomic<int32_t> instantiations[2]{{0}, {0}};

@@ -22,6 +22,8 @@ int32_t kzsysapistandin_instantiations(int32_t which);
 void kzsysapistandin_failSearch(int32_t result);
 // Every read of `tag` answers `result` while it is not 0.
 void kzsysapistandin_failTagRead(uint32_t tag, int32_t result);
+// Every bag's SetString of `tag` answers `result` while it is not 0.
+void kzsysapistandin_failSetString(uint32_t tag, int32_t result);
 // Clears every injected failure and the call counts.
 void kzsysapistandin_reset(void);
 }

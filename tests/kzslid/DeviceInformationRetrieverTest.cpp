@@ -177,6 +177,16 @@ TEST_F(DeviceInformationRetrieverTest, ReportsNamesThatFindNothing) {
     kzsysapistandin_failSearch(static_cast<int32_t>(0x80040380u));
     OwnedStatus failed;
     expectNotFound(retrieve("Dev1", failed), failed, static_cast<int32_t>(0x80040380u));
+    kzsysapistandin_reset();
+
+    // A filter that cannot be filled fails the lookup rather than finding nothing.
+    for (const uint32_t tag : {0x101D000u, 0x101F000u}) {
+        SCOPED_TRACE(tag);
+        kzsysapistandin_failSetString(tag, static_cast<int32_t>(0x8007000Eu));
+        OwnedStatus unfilled;
+        expectNotFound(retrieve("Dev1", unfilled), unfilled, static_cast<int32_t>(0x8007000Eu));
+        kzsysapistandin_reset();
+    }
 
     // An error on entry is kept and nothing is looked up.
     OwnedStatus entry(-1);
