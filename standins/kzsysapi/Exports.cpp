@@ -87,8 +87,17 @@ KZSYSAPI_EXPORT void kzsysapistandin_failSetString(uint32_t tag, int32_t result)
     faults().setResult = result;
 }
 
+KZSYSAPI_EXPORT int32_t kzsysapistandin_notificationHandlers(void) {
+    std::lock_guard<std::mutex> lock(faults().handlersMutex);
+    return static_cast<int32_t>(faults().handlers.size());
+}
+
 KZSYSAPI_EXPORT void kzsysapistandin_reset(void) {
     kzsysapistandin::Faults& state = faults();
+    {
+        std::lock_guard<std::mutex> lock(state.handlersMutex);
+        state.handlers.clear();
+    }
     state.searchResult = 0;
     state.tagResult = 0;
     state.setResult = 0;

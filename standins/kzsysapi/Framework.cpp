@@ -1,5 +1,6 @@
 // The framework object, its enumerators and plain objects. Of the framework's operations only
-// the search (4) and the empty bag (10) work; the others answer E_NOTIMPL.
+// the search (4) and the empty bag (10) work; the others answer E_NOTIMPL, a registration after
+// noting its handler.
 #include <mutex>
 #include <string>
 
@@ -133,7 +134,12 @@ public:
     HRESULT GetItemObjects(const wchar_t*, IpqSysEnumUnknown**) override {
         return kzcom::kE_NOTIMPL;
     }
-    HRESULT RegisterNotification(const wchar_t*, IpqSysNotificationHandler*, void*) override {
+    HRESULT RegisterNotification(const wchar_t*, IpqSysNotificationHandler* handler,
+                                 void*) override {
+        if (handler != nullptr) {
+            std::lock_guard<std::mutex> lock(faults().handlersMutex);
+            faults().handlers.insert(handler);
+        }
         return kzcom::kE_NOTIMPL;
     }
     HRESULT RequestTags(IUnknown*, uint32_t, const uint32_t*, uint8_t) override {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct Faults {
     std::atomic<int32_t> instantiateResult[2]{{0}, {0}};
     std::atomic<int32_t> instantiateFailures[2]{{0}, {0}};
     std::atomic<int32_t> instantiations[2]{{0}, {0}};
+    std::mutex handlersMutex;
+    std::set<const void*> handlers;  // distinct notification handlers registered
 };
 Faults& faults();
 

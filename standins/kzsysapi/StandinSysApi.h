@@ -24,6 +24,8 @@ void kzsysapistandin_failSearch(int32_t result);
 void kzsysapistandin_failTagRead(uint32_t tag, int32_t result);
 // Every bag's SetString of `tag` answers `result` while it is not 0.
 void kzsysapistandin_failSetString(uint32_t tag, int32_t result);
+// Distinct notification handlers passed to RegisterNotification since the last reset.
+int32_t kzsysapistandin_notificationHandlers(void);
 // Clears every injected failure and the call counts.
 void kzsysapistandin_reset(void);
 }

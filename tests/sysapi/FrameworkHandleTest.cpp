@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kzcom/ComObject.h"
 #include "kzsysapi/StandinSysApi.h"
 #include "sysapix/framework/FrameworkHandle.h"
 #include "sysapix/framework/NotificationHandler.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -117,6 +123,45 @@ TEST_F(FrameworkHandleTest, NotifyRefusesMissingArguments) {
     EXPECT_EQ(handler->Notify(nullptr, 1, nullptr), 1);
     EXPECT_EQ(static_cast<uint32_t>(handler->Notify(&context, 1, nullptr)), 0x80004003u);
     EXPECT_EQ(handler->Release(), 0u);
+}
+
+// Several threads make the process's first registrations at once; 0 when they all passed the
+// same handler to the service.
+int raceFirstRegistrations() {
+    kzsysapistandin_reset();
+    SystemFrameworkHandle& handle = SystemFrameworkHandle::instance();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; ++n) {
+        threads.emplace_back([&] {
+            while (!go) {
+            }
+            try {
+                handle.registerNotification("item", nullptr);
+            } catch (const HResultException&) {
+                // The stand-in answers E_NOTIMPL after noting the handler.
+            }
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return kzsysapistandin_notificationHandlers() == 1 ? 0 : 1;
+}
+
+// The handler is made once per process, so every round races in a child that has none yet
+// (no test of this program registers in the parent).
+TEST_F(FrameworkHandleTest, ConcurrentFirstRegistrationsShareOneHandler) {
+    framework();
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::_exit(raceFirstRegistrations());
+        }
+        ASSERT_EQ(kztest::waitForExit(child), 0) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -162,10 +162,16 @@ std::vector<ObjectHandle> FrameworkHandle<Bag>::getItemObjects(const std::string
 
 template <class Bag>
 void FrameworkHandle<Bag>::registerNotification(const std::string& name, void* context) {
-    if (handler_ == nullptr) {
-        handler_ = CKZComObject<CpqNotificationHandler>::create();  // std::bad_alloc on failure
+    CpqNotificationHandler* handler = nullptr;
+    {
+        // Threads sharing the handle may make their first registrations together.
+        std::lock_guard<std::mutex> lock(handlerMutex_);
+        if (handler_ == nullptr) {
+            handler_ = CKZComObject<CpqNotificationHandler>::create();  // std::bad_alloc on failure
+        }
+        handler = handler_;
     }
-    throwIfFailed(framework_->RegisterNotification(utf8ToWideString(name).c_str(), handler_,
+    throwIfFailed(framework_->RegisterNotification(utf8ToWideString(name).c_str(), handler,
                                                    context),
                   kRegisterSite);
 }

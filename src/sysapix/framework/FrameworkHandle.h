@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ private:
     FrameworkHandle& operator=(const FrameworkHandle&) = delete;
 
     IpqSysFramework* framework_ = nullptr;
-    CpqNotificationHandler* handler_ = nullptr;
+    std::mutex handlerMutex_;
+    CpqNotificationHandler* handler_ = nullptr;  // made by the first registration
 };
 
 using SystemFrameworkHandle = FrameworkHandle<BagHandle>;
