@@ -1,0 +1,368 @@
+// The cross-process lock and the shared-memory segments below the relocated shared state
+// directory. Two-process cases run this program again as the second process (the same case,
+// with KZSLID_SHARED_CHILD naming its part and pipe ends).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kzslid/DriverDirectories.h"
+#include "kzslid/shared/MutexCrossProcess.h"
+#include "kzslid/shared/SharedMemory.h"
+#include "support/OwnedStatus.h"
+#include "support/Processes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using kztest::OwnedStatus;
+
+constexpr char kChildVariable[] = "KZSLID_SHARED_CHILD";
+constexpr int32_t kResourceNotFound = -52006;
+constexpr int32_t kOsFault = -52008;
+
+fs::path stateDirectory() {
+    OwnedStatus status;
+    kzhtl::err::String root;
+    kzsysq::sharedstatedir(root, status);
+    return fs::path(root.c_str()) / "kz-switch";
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The second process, spawned with its part and the ends of two pipes: it reports through
+// one and is held by the other.
+class Peer {
+public:
+    Peer(const char* test, const char* part) {
+        EXPECT_EQ(::pipe(report_), 0);
+        EXPECT_EQ(::pipe(hold_), 0);
+        const std::string setting = std::string(kChildVariable) + "=" + part + "," +
+                                    std::to_string(report_[1]) + "," + std::to_string(hold_[0]) +
+                                    "," + std::to_string(hold_[1]);
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            environment.push_back(*entry);
+        }
+        environment.push_back(const_cast<char*>(setting.c_str()));
+        environment.push_back(nullptr);
+        std::string filter = std::string("--gtest_filter=") + test;
+        char program[] = "/proc/self/exe";
+        char* arguments[] = {program, filter.data(), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, program, nullptr, nullptr, arguments, environment.data()),
+                  0);
+        ::close(report_[1]);
+        ::close(hold_[0]);
+    }
+    ~Peer() {
+        release();
+        ::close(report_[0]);
+        if (pid_ != 0) {
+            kztest::waitForExit(pid_);
+        }
+    }
+
+    // The next report line; "" when the peer ended.
+    std::string next() {
+        std::string line;
+        char c = 0;
+        while (::read(report_[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        return line;
+    }
+    // True when the peer reports nothing within the given time.
+    bool silentFor(int milliseconds) {
+        pollfd entry{report_[0], POLLIN, 0};
+        return ::poll(&entry, 1, milliseconds) == 0;
+    }
+    void release() {
+        if (hold_[1] >= 0) {
+            ::close(hold_[1]);
+            hold_[1] = -1;
+        }
+    }
+    int exitCode() {
+        release();
+        const int code = kztest::waitForExit(pid_);
+        pid_ = 0;
+        return code;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int report_[2] = {-1, -1};
+    int hold_[2] = {-1, -1};
+};
+
+// The child's side: its part and its pipe ends, when this process is the child.
+struct ChildSide {
+    std::string part;
+    int report = -1;
+    int hold = -1;
+
+    void say(const std::string& line) const {
+        const std::string text = line + "\n";
+        if (::write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            std::_Exit(3);
+        }
+    }
+    // Blocks until the parent lets go.
+    void waitForParent() const {
+        char ignored = 0;
+        while (::read(hold, &ignored, 1) > 0) {
+        }
+    }
+};
+
+bool childSide(ChildSide& side) {
+    const char* value = std::getenv(kChildVariable);
+    if (value == nullptr) {
+        return false;
+    }
+    char part[32] = {};
+    int holdWriter = -1;
+    if (std::sscanf(value, "%31[^,],%d,%d,%d", part, &side.report, &side.hold, &holdWriter) != 4) {
+        std::_Exit(2);
+    }
+    ::close(holdWriter);
+    side.part = part;
+    return true;
+}
+
+TEST(MutexCrossProcess, NestsPerThreadAndExcludesOtherProcessesUntilTheOutermostUnlock) {
+    ChildSide side;
+    if (childSide(side)) {
+        OwnedStatus status;
+        kzslid::MutexCrossProcess mutex("TwoProcessMutex", status);
+        side.say("ready");
+        mutex.lock(status);
+        side.say(status.isError() ? "failed" : "locked");
+        mutex.unlock();
+        std::_Exit(0);
+    }
+    OwnedStatus status;
+    kzslid::MutexCrossProcess mutex("TwoProcessMutex", status);
+    ASSERT_FALSE(status.isError()) << status.text();
+    mutex.unlock();  // unlocked: nothing
+    EXPECT_FALSE(mutex.isLocked());
+    mutex.lock(status);
+    mutex.lock(status);
+    ASSERT_FALSE(status.isError()) << status.text();
+
+    Peer peer("MutexCrossProcess.*", "lock");
+    ASSERT_EQ(peer.next(), "ready");
+    mutex.unlock();
+    EXPECT_TRUE(mutex.isLocked());
+    EXPECT_TRUE(peer.silentFor(200)) << "the other process got in while the count was 1";
+    mutex.unlock();
+    EXPECT_FALSE(mutex.isLocked());
+    EXPECT_EQ(peer.next(), "locked");
+    EXPECT_EQ(peer.exitCode(), 0);
+}
+
+TEST(MutexCrossProcess, LockFileWhoseDirectoryCannotBeMadeNamesThePath) {
+    fs::remove_all(stateDirectory());
+    fs::create_directories(stateDirectory());
+    writeFile(stateDirectory() / "lock", "in the way");
+    OwnedStatus status;
+    kzslid::MutexCrossProcess mutex("Blocked", status);
+    EXPECT_EQ(status.code, kResourceNotFound);
+    const std::string text = status.text();
+    EXPECT_NE(text.find("kUsageTypeFilePath"), std::string::npos) << text;
+    EXPECT_NE(text.find((stateDirectory() / "lock" / "Blocked").string()), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("kSidlInvalidFileHandle"), std::string::npos) << text;
+    OwnedStatus locking;
+    mutex.lock(locking);
+    EXPECT_TRUE(locking.isError());
+    EXPECT_FALSE(mutex.isLocked());
+    fs::remove(stateDirectory() / "lock");
+}
+
+TEST(SharedState, ModesAreSharedByTheGroupWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        fs::remove_all(stateDirectory());
+        const mode_t before = ::umask(mask);
+        OwnedStatus status;
+        {
+            kzslid::MutexCrossProcess mutex("Moded", status);
+            kzslid::FixedSizeSharedMemory segment("Moded", 16, status);
+        }
+        ::umask(before);
+        ASSERT_FALSE(status.isError()) << status.text();
+        for (const char* directory : {"", "lock", "shm"}) {
+            EXPECT_EQ(modeOf(stateDirectory() / directory), 02770u) << directory;
+        }
+        EXPECT_EQ(modeOf(stateDirectory() / "lock" / "Moded"), 0660u);
+        EXPECT_EQ(modeOf(stateDirectory() / "lock" / "ModedMutex"), 0660u);
+        EXPECT_EQ(modeOf(stateDirectory() / "shm" / "ModedSharedMemory"), 0660u);
+    }
+}
+
+TEST(SharedState, SymbolicLinksInPlaceOfStateFilesAreRefused) {
+    OwnedStatus prepare;
+    { kzslid::MutexCrossProcess made("Made", prepare); }  // the directories
+    ASSERT_FALSE(prepare.isError()) << prepare.text();
+    const fs::path target = stateDirectory() / "target";
+    writeFile(target, "keep me");
+    fs::permissions(target, fs::perms(0600));
+    fs::create_symlink(target, stateDirectory() / "lock" / "Linked");
+    fs::create_symlink(target, stateDirectory() / "shm" / "Linked");
+
+    OwnedStatus lockStatus;
+    kzslid::MutexCrossProcess mutex("Linked", lockStatus);
+    EXPECT_EQ(lockStatus.code, kResourceNotFound);
+    OwnedStatus segmentStatus;
+    kzslid::SegmentMapping mapping;
+    kzslid::openSharedMemoryFile(4096, "Linked", mapping, segmentStatus);
+    EXPECT_EQ(segmentStatus.code, kOsFault);
+    EXPECT_EQ(mapping.address, nullptr);
+
+    EXPECT_EQ(readFile(target), "keep me");
+    EXPECT_EQ(modeOf(target), 0600u);
+    fs::remove(stateDirectory() / "lock" / "Linked");
+    fs::remove(stateDirectory() / "shm" / "Linked");
+}
+
+TEST(SharedMemory, ContentsSizesArePowersOfTwoFrom4096Capped) {
+    const struct {
+        uint64_t n;
+        size_t size;
+        int32_t code;
+    } cases[] = {
+        {0, 4096, 0},
+        {4096, 4096, 0},
+        {4097, 8192, 0},
+        {0x80000000u, 0x80000000u, 0},
+        {0x80000001u, 0xFFFFFFFFu, 0},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0},
+        {0x100000000u, 0, static_cast<int32_t>(0xBFFA0056u)},
+    };
+    for (const auto& c : cases) {
+        OwnedStatus status;
+        EXPECT_EQ(kzslid::contentsSizeFor(c.n, status), c.size) << c.n;
+        EXPECT_EQ(status.code, c.code) << c.n;
+    }
+}
+
+// First opener of an old, unmapped file: creator, zero-filled; a second process while it is
+// mapped: not creator, same contents.
+TEST(SharedMemory, FirstOpenerCreatesAndLaterOpenersShare) {
+    ChildSide side;
+    if (childSide(side)) {
+        OwnedStatus status;
+        kzslid::MutexCrossProcess mutex("OldMutex", status);
+        kzslid::ScopedLock locked(mutex, status);
+        kzslid::SegmentMapping mapping;
+        const bool created = kzslid::openSharedMemoryFile(64, "OldSharedMemory", mapping, status);
+        if (status.isError()) {
+            side.say("failed");
+            std::_Exit(1);
+        }
+        side.say(std::string(created ? "created " : "opened ") +
+                 static_cast<const char*>(mapping.address));
+        kzslid::closeMapping(mapping);
+        std::_Exit(0);
+    }
+    OwnedStatus prepare;
+    { kzslid::MutexCrossProcess made("Made", prepare); }
+    writeFile(stateDirectory() / "shm" / "OldSharedMemory", std::string(64, 'x'));
+
+    OwnedStatus status;
+    kzslid::FixedSizeSharedMemory segment("Old", 64, status);
+    ASSERT_FALSE(status.isError()) << status.text();
+    ASSERT_EQ(segment.size(), 64u);
+    const auto* bytes = static_cast<const char*>(segment.data());
+    EXPECT_EQ(std::string(bytes, 64), std::string(64, '\0'));
+    {
+        kzslid::ScopedLock locked(segment, status);
+        std::strcpy(static_cast<char*>(segment.data()), "from A");
+    }
+    OwnedStatus asking;
+    segment.requireSize(65, asking);
+    EXPECT_EQ(asking.code, -52002);
+
+    Peer peer("SharedMemory.FirstOpenerCreatesAndLaterOpenersShare", "open");
+    EXPECT_EQ(peer.next(), "opened from A");
+    EXPECT_EQ(peer.exitCode(), 0);
+}
+
+// A grows the segment; B's next lock remaps and sees A's bytes. When both are gone the next
+// user starts from an empty segment.
+TEST(SharedMemory, GrowthIsSeenByTheOtherProcessAndForgottenByTheNextGeneration) {
+    ChildSide side;
+    if (childSide(side)) {
+        OwnedStatus status;
+        kzslid::GrowableSharedMemory segment("Grown", status);
+        {
+            kzslid::ScopedLock locked(segment, status);
+            side.say(std::to_string(segment.size()));
+        }
+        side.waitForParent();
+        kzslid::ScopedLock locked(segment, status);
+        if (status.isError()) {
+            side.say("failed");
+            std::_Exit(1);
+        }
+        side.say(std::to_string(segment.size()) + " " +
+                 (static_cast<const char*>(segment.data()) + 5000));
+        std::_Exit(0);
+    }
+    OwnedStatus status;
+    {
+        kzslid::GrowableSharedMemory segment("Grown", status);
+        ASSERT_FALSE(status.isError()) << status.text();
+        Peer peer("SharedMemory.GrowthIsSeenByTheOtherProcessAndForgottenByTheNextGeneration",
+                  "grow");
+        EXPECT_EQ(peer.next(), "4096");
+        {
+            kzslid::ScopedLock locked(segment, status);
+            std::strcpy(static_cast<char*>(segment.data()), "kept");
+            segment.requireSize(4097, status);
+            ASSERT_FALSE(status.isError()) << status.text();
+            EXPECT_EQ(segment.size(), 8192u);
+            EXPECT_STREQ(static_cast<const char*>(segment.data()), "kept");
+            std::strcpy(static_cast<char*>(segment.data()) + 5000, "grown by A");
+        }
+        peer.release();
+        EXPECT_EQ(peer.next(), "8192 grown by A");
+        EXPECT_EQ(peer.exitCode(), 0);
+        EXPECT_TRUE(fs::exists(stateDirectory() / "shm" / "GrownGrowableSharedMemoryContents4096"));
+    }
+    kzslid::GrowableSharedMemory next("Grown", status);
+    kzslid::ScopedLock locked(next, status);
+    ASSERT_FALSE(status.isError()) << status.text();
+    EXPECT_EQ(next.size(), 4096u);
+    EXPECT_EQ(static_cast<const char*>(next.data())[0], '\0');
+}
+
+}  // namespace
