@@ -1,0 +1,118 @@
+#include "kzswitchHX6/channels/ChannelLists.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/finder.hpp>
+#include <boost/algorithm/string/iter_find.hpp>
+#include <boost/algorithm/string/join.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/algorithm/string/trim.hpp>
+
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+
+namespace kzswitchhx6 {
+
+namespace {
+
+constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
+constexpr int32_t kInvalidConnectionList = static_cast<int32_t>(0xBFFA4024u);
+constexpr char kComponent[] = "kzswitchHX6";
+
+using EngineLookup = ViStatus (miivi::IviWrapperInterface::*)(ViConstString, ViConstString*, int);
+
+// Trims the name (white space of the global locale) and asks the engine for its other form.
+std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLookup lookup) {
+    if (name == nullptr) {
+        return std::string();
+    }
+    const std::string trimmed = boost::algorithm::trim_copy(std::string(name));
+    ViConstString converted = nullptr;
+    (ivi.*lookup)(trimmed.c_str(), &converted, 0);
+    return converted != nullptr ? std::string(converted) : std::string();
+}
+
+[[noreturn]] void throwInvalidRelayName(const kzerr::ErrorLocation& location, const char* usage,
+                                        const char* value) {
+    kzerr::ErrorBuilder error(kInvalidValue, location);
+    error.data().addUsageString(usage, value);
+    error.raise();
+}
+
+}  // namespace
+
+std::string resolveChannelName(miivi::IviWrapperInterface& ivi, const char* name) {
+    return lookUp(ivi, name, &miivi::IviWrapperInterface::CoerceChannelName);
+}
+
+std::string userChannelName(miivi::IviWrapperInterface& ivi, const char* name) {
+    return lookUp(ivi, name, &miivi::IviWrapperInterface::GetUserChannelName);
+}
+
+std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, const char* channel2) {
+    return resolveChannelName(ivi, channel1) + "->" + resolveChannelName(ivi, channel2);
+}
+
+void requireSingleRelayName(const char* relayName) {
+    static const kzerr::ErrorLocation kNullLocation = {__FILE__, __LINE__, kComponent,
+                                                       "seas_constants::ERR_INVALID_VALUE"};
+    static const kzerr::ErrorLocation kListLocation = {__FILE__, __LINE__, kComponent,
+                                                       "seas_constants::ERR_INVALID_VALUE"};
+    if (relayName == nullptr) {
+        throwInvalidRelayName(kNullLocation, "kAuxTermEmptyString", "");
+    }
+    if (std::string(relayName).find(',') != std::string::npos) {
+        throwInvalidRelayName(kListLocation, "kUsageTypeInvalidString", relayName);
+    }
+}
+
+bool stripBrackets(std::string& item) {
+    static const kzerr::ErrorLocation kLocation = {__FILE__, __LINE__, kComponent,
+                                                   "seas_constants::ERR_INVALID_CONNECTION_LIST"};
+    if (item.empty() || item.front() != '[') {
+        return false;
+    }
+    if (item.size() < 2 || item.back() != ']') {
+        kzerr::ErrorBuilder error(kInvalidConnectionList, kLocation);
+        error.data().addUsageString("kUsageTypeInvalidInput", item);
+        error.raise();
+    }
+    item = item.substr(1, item.size() - 2);
+    return true;
+}
+
+std::string normalizePathList(miivi::IviWrapperInterface& ivi, const char* list) {
+    return list != nullptr ? parsePathList(list, false, ivi) : std::string();
+}
+
+std::string normalizePathListToUserNames(miivi::IviWrapperInterface& ivi, const char* list) {
+    return list != nullptr ? parsePathList(list, true, ivi) : std::string();
+}
+
+std::string parsePathList(const std::string& list, bool toUserNames,
+                          miivi::IviWrapperInterface& ivi) {
+    // split keeps every empty item, also the one item of an empty list.
+    std::vector<std::string> items;
+    boost::algorithm::split(items, list, boost::algorithm::is_any_of(","));
+    std::string result;
+    for (size_t index = 0; index < items.size(); ++index) {
+        std::string item = items[index];
+        const bool bracketed = stripBrackets(item);
+        std::vector<std::string> names;
+        boost::algorithm::iter_split(names, item, boost::algorithm::first_finder("->"));
+        for (std::string& name : names) {
+            name = toUserNames ? userChannelName(ivi, name.c_str())
+                               : resolveChannelName(ivi, name.c_str());
+        }
+        const std::string joined = boost::algorithm::join(names, "->");
+        if (index != 0) {
+            result += ',';
+        }
+        result += bracketed ? "[" + joined + "]" : joined;
+    }
+    return result;
+}
+
+}  // namespace kzswitchhx6
