@@ -177,7 +177,8 @@ TEST(MutexCrossProcess, NestsPerThreadAndExcludesOtherProcessesUntilTheOutermost
     mutex.lock(status);
     ASSERT_FALSE(status.isError()) << status.text();
 
-    Peer peer("MutexCrossProcess.*", "lock");
+    Peer peer("MutexCrossProcess.NestsPerThreadAndExcludesOtherProcessesUntilTheOutermostUnlock",
+              "lock");
     ASSERT_EQ(peer.next(), "ready");
     mutex.unlock();
     EXPECT_TRUE(mutex.isLocked());
