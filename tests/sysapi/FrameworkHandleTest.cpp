@@ -14,6 +14,7 @@
 #include "sysapix/framework/FrameworkHandle.h"
 #include "sysapix/framework/NotificationHandler.h"
 #include "support/Processes.h"
+#include "sysapi/SlowHandlerAllocation.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ int raceFirstRegistrations() {
             }
         });
     }
+    sysapitest::slowHandlerAllocation = true;
     go = true;
     for (std::thread& thread : threads) {
         thread.join();
@@ -154,7 +156,7 @@ int raceFirstRegistrations() {
 // (no test of this program registers in the parent).
 TEST_F(FrameworkHandleTest, ConcurrentFirstRegistrationsShareOneHandler) {
     framework();
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
