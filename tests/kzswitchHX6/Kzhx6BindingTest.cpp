@@ -78,9 +78,8 @@ TEST(Kzhx6CoreCallTest, OnlyANegativeCodeThrowsAndNotWhileAnotherExceptionUnwind
     // A warning returns normally.
     detail::callCore([](kzerr_Status* status) { status->code = 0x3FFA0001; });
 
-    const kztest::RaisedError error = kztest::raisedBy([] {
-        detail::callCore([](kzerr_Status* status) { status->code = kInvalidTopology; });
-    });
+    const kztest::RaisedError error = kztest::raisedBy(
+        [] { detail::callCore([](kzerr_Status* status) { status->code = kInvalidTopology; }); });
     EXPECT_EQ(error.code, kInvalidTopology);
 
     struct CleanUp {
@@ -99,8 +98,8 @@ TEST(Kzhx6CoreCallTest, OnlyANegativeCodeThrowsAndNotWhileAnotherExceptionUnwind
 TEST_F(Kzhx6BindingTest, TheTopologyOfAModuleNeverResetIsEmpty) {
     char buffer[32] = "unchanged";
     size_t needed = 0;
-    Kzhx6SessionlessWrapper(mux_).getAttributeString("", kCurrentTopologyId, sizeof buffer,
-                                                     &needed, buffer);
+    Kzhx6SessionlessWrapper(mux_).getAttributeString("", kCurrentTopologyId, sizeof buffer, &needed,
+                                                     buffer);
     EXPECT_STREQ(buffer, "");
 }
 
