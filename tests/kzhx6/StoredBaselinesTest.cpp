@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,8 +23,6 @@
 #include "kzhx6/session/ResetToTopology.h"
 #include "kzvold/StatusCodes.h"
 #include "support/Processes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,18 +85,9 @@ public:
         const std::string setting = std::string(kWriterVariable) + "=" + path + "|" + relay + "|" +
                                     std::to_string(count) + "|" + std::to_string(report[1]) + "|" +
                                     std::to_string(go[0]);
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            environment.push_back(*entry);
-        }
-        environment.push_back(const_cast<char*>(setting.c_str()));
-        environment.push_back(nullptr);
-        std::string filter = std::string("--gtest_filter=") + test;
-        char program[] = "/proc/self/exe";
-        char* arguments[] = {program, filter.data(), nullptr};
-        if (::posix_spawn(&child_, program, nullptr, nullptr, arguments, environment.data()) != 0) {
+        child_ = kztest::spawnSelf(test, {setting});
+        if (child_ == 0) {
             ADD_FAILURE() << "no writer process";
-            child_ = 0;
         }
         ::close(report[1]);
         ::close(go[0]);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,6 @@
 
 #include "StandinModule.h"
 #include "support/Processes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -110,19 +107,10 @@ TEST(TwoProcessLockTest, BothProcessesMapOneModuleAndTheLockExcludesTheOther) {
     const std::string moduleSetting = std::string(kModuleVariable) + "=" + module.path;
     const std::string reportSetting =
         std::string(kReportVariable) + "=" + std::to_string(pipeFds[1]);
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.push_back(*entry);
-    }
-    environment.push_back(const_cast<char*>(moduleSetting.c_str()));
-    environment.push_back(const_cast<char*>(reportSetting.c_str()));
-    environment.push_back(nullptr);
-    std::string filter =
-        "--gtest_filter=TwoProcessLockTest.BothProcessesMapOneModuleAndTheLockExcludesTheOther";
-    char program[] = "/proc/self/exe";
-    char* arguments[] = {program, filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, program, nullptr, nullptr, arguments, environment.data()), 0);
+    const pid_t child = kztest::spawnSelf(
+        "TwoProcessLockTest.BothProcessesMapOneModuleAndTheLockExcludesTheOther",
+        {moduleSetting, reportSetting});
+    ASSERT_NE(child, 0);
     ::close(pipeFds[1]);
 
     // The child has mapped the module and then waits in its lock request.

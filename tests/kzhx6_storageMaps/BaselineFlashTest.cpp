@@ -1,7 +1,6 @@
 // The resistance-baseline map over the stand-in driver's flash window, as the sessions of a
 // real module use it: one window and map per process, updates through StorageMapUpdate.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +16,6 @@
 #include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
 #include "storageMap/StorageMapUpdate.h"
 #include "support/Processes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,17 +64,8 @@ void storeBaseline(ManufacturingResistanceBaselineStorageMap& map, uint64_t rela
 // Runs this test again in a second process, with the module's path in the environment.
 int runSecondProcess(const std::string& path, const std::string& test) {
     const std::string setting = std::string(kModuleVariable) + "=" + path;
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.push_back(*entry);
-    }
-    environment.push_back(const_cast<char*>(setting.c_str()));
-    environment.push_back(nullptr);
-    std::string filter = "--gtest_filter=" + test;
-    char program[] = "/proc/self/exe";
-    char* arguments[] = {program, filter.data(), nullptr};
-    pid_t child = 0;
-    if (::posix_spawn(&child, program, nullptr, nullptr, arguments, environment.data()) != 0) {
+    const pid_t child = kztest::spawnSelf(test, {setting});
+    if (child == 0) {
         return -1;
     }
     return waitForExit(child);

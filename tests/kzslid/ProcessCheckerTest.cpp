@@ -1,4 +1,3 @@
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -11,8 +10,6 @@
 #include "kzslid/ipc/ProcessChecker.h"
 #include "support/OwnedStatus.h"
 #include "support/Processes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -77,17 +74,9 @@ TEST(ProcessCheckerTest, ChildWithAnAwkwardNameStaysAlive) {
     ASSERT_EQ(::pipe(hold), 0);
     const std::string setting = std::string(kChildVariable) + "=" + std::to_string(report[1]) +
                                 "," + std::to_string(hold[0]) + "," + std::to_string(hold[1]);
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.push_back(*entry);
-    }
-    environment.push_back(const_cast<char*>(setting.c_str()));
-    environment.push_back(nullptr);
-    std::string filter = "--gtest_filter=ProcessCheckerTest.ChildWithAnAwkwardNameStaysAlive";
-    char program[] = "/proc/self/exe";
-    char* arguments[] = {program, filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, program, nullptr, nullptr, arguments, environment.data()), 0);
+    const pid_t child =
+        kztest::spawnSelf("ProcessCheckerTest.ChildWithAnAwkwardNameStaysAlive", {setting});
+    ASSERT_NE(child, 0);
     ::close(report[1]);
     ::close(hold[0]);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +21,6 @@
 #include "kzslid/shared/SharedMemory.h"
 #include "support/OwnedStatus.h"
 #include "support/Processes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,17 +64,8 @@ public:
         const std::string setting = std::string(kChildVariable) + "=" + part + "," +
                                     std::to_string(report_[1]) + "," + std::to_string(hold_[0]) +
                                     "," + std::to_string(hold_[1]);
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            environment.push_back(*entry);
-        }
-        environment.push_back(const_cast<char*>(setting.c_str()));
-        environment.push_back(nullptr);
-        std::string filter = std::string("--gtest_filter=") + test;
-        char program[] = "/proc/self/exe";
-        char* arguments[] = {program, filter.data(), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, program, nullptr, nullptr, arguments, environment.data()),
-                  0);
+        pid_ = kztest::spawnSelf(test, {setting});
+        EXPECT_NE(pid_, 0);
         ::close(report_[1]);
         ::close(hold_[0]);
     }
