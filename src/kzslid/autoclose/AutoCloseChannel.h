@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "errors/Status.h"
+#include "kzslid/ipc/CrossProcessSemaphore.h"
+#include "kzslid/shared/SharedMemory.h"
+
+namespace kzslid {
+
+// The five words at bytes 0x18..0x3F of a session record: session handle, owner pid and
+// start time, writer pid and start time.
+struct SessionKey {
+    uint64_t words[5] = {};
+
+    static SessionKey fromRecord(const uint8_t* record);
+    uint32_t sessionHandle() const { return static_cast<uint32_t>(words[0]); }
+    bool operator<(const SessionKey& other) const;
+    bool operator==(const SessionKey& other) const;
+};
+
+// Closes the session of a handle; its result is not examined.
+using CloseCallback = int32_t (*)(uint32_t sessionHandle);
+
+// The word a channel's state segment holds.
+enum ChannelState : uint32_t {
+    kChannelUnused = 0,  // a newly created segment is zero-filled
+    kChannelCloseRequested = 1,
+    kChannelListening = 2,
+    kChannelStop = 3,
+};
+
+inline constexpr uint32_t kListenerAnswerMilliseconds = 1000;
+
+// The named objects through which a requester rings a session's listener: a 4-byte state
+// segment and the request and reciprocal semaphores, created by whoever opens them first and
+// named after the session handle and the writer's identity.
+class CrossProcessAutoCloseSharedObjects {
+public:
+    // On a failure the objects opened so far are closed again and the status holds the error.
+    CrossProcessAutoCloseSharedObjects(const std::string& baseName, const SessionKey& key,
+                                       kzerr::Status& status);
+    ~CrossProcessAutoCloseSharedObjects();
+    CrossProcessAutoCloseSharedObjects(const CrossProcessAutoCloseSharedObjects&) = delete;
+    CrossProcessAutoCloseSharedObjects& operator=(const CrossProcessAutoCloseSharedObjects&) =
+        delete;
+
+    bool opened() const { return reciprocal_ != nullptr; }
+    SharedMemoryInterface& sharedMemory() { return *segment_; }
+    SemaphoreInterface& semaphore() { return *request_; }
+    SemaphoreInterface& reciprocalSemaphore() { return *reciprocal_; }
+
+    // Under the segment's lock. Reading with an error in the status yields kChannelStop.
+    uint32_t state(kzerr::Status& status);
+    void setState(uint32_t state);
+
+    // Requester side: rings the listener and waits for its answer (-52007 when it does not
+    // answer in time).
+    bool requestClose(kzerr::Status& status);
+    // Tells a waiting listener to end without closing; true when one was waiting (then it
+    // has answered or -52007 is in the status). False while a close is under way.
+    bool stop(kzerr::Status& status);
+
+private:
+    std::unique_ptr<SharedMemoryInterface> segment_;
+    std::unique_ptr<CrossProcessSemaphore> request_;
+    std::unique_ptr<CrossProcessSemaphore> reciprocal_;
+};
+
+// The channel name suffix "_<handle>_<writer pid>_<writer start time, low 32 bits>".
+std::string channelSuffix(const SessionKey& key);
+
+}  // namespace kzslid
