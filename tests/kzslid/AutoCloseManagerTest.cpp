@@ -12,6 +12,7 @@
 
 #include "kzslid/autoclose/AutoCloseChannel.h"
 #include "kzslid/autoclose/AutoCloseManager.h"
+#include "kzslid/autoclose/CloseFunction.h"
 #include "kzslid/shared/MutexCrossProcess.h"
 #include "kzslid/shared/SharedStatePaths.h"
 #include "support/OwnedStatus.h"
@@ -151,6 +152,16 @@ TEST_F(AutoCloseTest, DestructionStopsEveryListener) {
         ASSERT_FALSE(status_.isError()) << status_.text();
     }
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(AutoCloseTest, TheStoredCloseFunctionIsCalledUnlessItIsNull) {
+    manager_.registerCallback(&kzslid::autoCloseCallback, status_);
+    kzslid::setCloseFunction(&recordingClose);
+    manager_.requestClose(keyOf(108), 1, status_);
+    kzslid::setCloseFunction(nullptr);
+    manager_.requestClose(keyOf(109), 1, status_);
+    EXPECT_FALSE(status_.isError()) << status_.text();
+    EXPECT_EQ(calls, std::vector<uint32_t>{108});
 }
 
 // The second process listens for the session of the handle it is given and exits 0 once its
