@@ -21,16 +21,27 @@ const uint8_t kDevice[16] = {0x47, 0x11};
 
 int32_t closeNothing(uint32_t) { return 0; }
 
+kzslid::SessionInformationManager* childManager = nullptr;
+
+// The owner's close, run by its listener: removes the session's record.
+int32_t closeRemoving(uint32_t handle) {
+    OwnedStatus status;
+    const kzslid::ScopedLock token(*childManager, status);
+    childManager->removeSessionInformation(token, handle, status);
+    return status.code;
+}
+
 void recordDevice(kzslid::SessionInformationManager& manager, uint32_t handle,
-                  kzerr::Status& status) {
+                  kzerr::Status& status, uint32_t autoClose = 1) {
     kzslid::ProcessChecker checker;
     const kzslid::ScopedLock token(manager, status);
-    manager.registerAutoCloseCallback(token, &closeNothing, status);
+    manager.registerAutoCloseCallback(token, autoClose == 2 ? &closeRemoving : &closeNothing,
+                                      status);
     kzslid::SessionRecordFields fields;
     std::memcpy(fields.deviceGuid, kDevice, 16);
     fields.sessionHandle = handle;
     fields.owner = checker.currentProcessIdentity(status);
-    fields.autoClose = 1;
+    fields.autoClose = autoClose;
     fields.accessKind = 2;
     fields.accessMask = ~uint64_t{0};
     fields.resourceName = "PXI1Slot4";
@@ -58,7 +69,7 @@ TEST(SessionManagerProcesses, AnotherProcessRecordRefusesUntilItsProcessIsKilled
     const kzslid::ProcessIdentity self = checker.currentProcessIdentity(status);
     const kzslid::SessionRequest request{kDevice, self};
 
-    const pid_t child = kztest::spawnSelf("SessionManagerProcesses.*",
+    const pid_t child = kztest::spawnSelf("SessionManagerProcesses.AnotherProcess*",
                                           {std::string(kChildVariable) + "=1"});
     ASSERT_NE(child, 0);
     ASSERT_TRUE(kztest::eventually([&] {
@@ -99,6 +110,50 @@ TEST(SessionManagerProcesses, AnotherProcessRecordRefusesUntilItsProcessIsKilled
         EXPECT_FALSE(status.isError()) << status.text();
         EXPECT_FALSE(manager->isDeviceInUse(token, kDevice, status));
     }
+}
+
+bool deviceInUse(kzslid::SessionInformationManager& manager) {
+    OwnedStatus scan;
+    const kzslid::ScopedLock token(manager, scan);
+    return manager.isDeviceInUse(token, kDevice, scan);
+}
+
+// The second process records the device with AnyProcess; this one's check rings its listener,
+// whose close removes the record and answers.
+TEST(SessionManagerProcesses, AnyProcessSessionOfAnotherProcessIsClosedByItsListener) {
+    if (std::getenv(kChildVariable) != nullptr) {
+        OwnedStatus status;
+        kzslid::SessionInformationManagerSingleton holder;
+        childManager = holder.get(status);
+        if (childManager == nullptr) {
+            std::_Exit(1);
+        }
+        recordDevice(*childManager, 3, status, 2);
+        if (status.isError()) {
+            std::_Exit(1);
+        }
+        for (;;) {
+            ::pause();  // until killed: ending earlier would end the listener before it answers
+        }
+    }
+    OwnedStatus status;
+    kzslid::SessionInformationManagerSingleton holder;
+    kzslid::SessionInformationManager* manager = holder.get(status);
+    ASSERT_NE(manager, nullptr) << status.text();
+    kzslid::ProcessChecker checker;
+    const kzslid::SessionRequest request{kDevice, checker.currentProcessIdentity(status)};
+    const pid_t child = kztest::spawnSelf("SessionManagerProcesses.AnyProcess*",
+                                          {std::string(kChildVariable) + "=1"});
+    ASSERT_NE(child, 0);
+    ASSERT_TRUE(kztest::eventually([&] { return deviceInUse(*manager); }));
+    {
+        const kzslid::ScopedLock token(*manager, status);
+        manager->checkSessionPolicy(token, request, kReserved, status);
+        EXPECT_FALSE(status.isError()) << status.text();
+        EXPECT_FALSE(manager->isDeviceInUse(token, kDevice, status));
+    }
+    ::kill(child, SIGKILL);
+    kztest::waitForExit(child);
 }
 
 }  // namespace
