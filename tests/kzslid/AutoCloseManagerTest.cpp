@@ -141,6 +141,12 @@ TEST_F(AutoCloseTest, ARequestNobodyAnswersTimesOutAfterAboutASecond) {
     EXPECT_EQ(status_.code, kTimedOut);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_TRUE(calls.empty());
+    // The unserved request neither wakes the key's next listener nor answers the next request.
+    status_.code = 0;
+    manager_.startListening(key, status_);
+    manager_.requestClose(key, 2, status_);
+    EXPECT_FALSE(status_.isError()) << status_.text();
+    EXPECT_EQ(calls, std::vector<uint32_t>{105});
 }
 
 TEST_F(AutoCloseTest, DestructionStopsEveryListener) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "errors/ScopedStatus.h"
 #include "kzslid/ipc/Semaphore.h"
 #include "kzslid/shared/SessionInformationRecord.h"
 
@@ -87,6 +88,8 @@ bool CrossProcessAutoCloseSharedObjects::requestClose(kzerr::Status& status) {
         if (!locked.locked()) {
             return false;
         }
+        // A late answer to an earlier request would pass for this one's.
+        drain(*reciprocal_);
         setState(kChannelCloseRequested);
         request_->post();
     }
@@ -115,6 +118,15 @@ bool CrossProcessAutoCloseSharedObjects::stop(kzerr::Status& status) {
     }
     reciprocal_->timedWait(kListenerAnswerMilliseconds, status);
     return true;
+}
+
+void CrossProcessAutoCloseSharedObjects::drain(SemaphoreInterface& semaphore) {
+    for (;;) {
+        kzerr::ScopedStatus own;
+        if (!semaphore.timedWait(0, own)) {
+            return;
+        }
+    }
 }
 
 }  // namespace kzslid

@@ -63,6 +63,9 @@ public:
     // has answered or -52007 is in the status). False while a close is under way.
     bool stop(kzerr::Status& status);
 
+    // Takes every count the semaphore holds, such as a request nobody served.
+    static void drain(SemaphoreInterface& semaphore);
+
 private:
     std::unique_ptr<SharedMemoryInterface> segment_;
     std::unique_ptr<CrossProcessSemaphore> request_;

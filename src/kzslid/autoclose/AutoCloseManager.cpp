@@ -123,6 +123,8 @@ void AutoCloseManager::startListening(const SessionKey& key, kzerr::Status& stat
             if (!stateLocked.locked()) {
                 return;
             }
+            // A request left by one that timed out would wake the new listener at once.
+            CrossProcessAutoCloseSharedObjects::drain(listener->channel->semaphore());
             listener->channel->setState(kChannelListening);
         }
         Entry& entry = listeners_[key];
