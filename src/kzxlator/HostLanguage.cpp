@@ -23,22 +23,16 @@ const unsigned char* const kHostLanguageNames[] = {
     reinterpret_cast<const unsigned char*>("\x08" "ChineseS"),
 };
 
-// A function of the main program's symbol scope, or null. The scope handle stays open: it is
-// the program itself.
-void* programSymbol(const char* name) {
-    kzerr::Status ignored;
-    void* program = kzdynlib::kzdynlib_load(nullptr, RTLD_NOW, ignored);
-    void* symbol = kzdynlib::kzdynlib_symbol(program, name, ignored);
-    ignored.release();
-    return symbol;
-}
-
 }  // namespace
 
 uint32_t detectHostLanguage() {
-    // Looked up on every probe: nothing is kept between calls.
-    const auto getLangStr = reinterpret_cast<GetLangStr>(programSymbol("GetLangStr"));
-    const auto pStrCmp = reinterpret_cast<PStrCmp>(programSymbol("PStrCmp"));
+    // Looked up on every probe: nothing is kept between calls. The program's own symbol scope is
+    // opened once per probe and closed again.
+    kzerr::Status ignored;
+    const kzdynlib::Library program(nullptr, RTLD_NOW, ignored);
+    const auto getLangStr = reinterpret_cast<GetLangStr>(program.symbol("GetLangStr", ignored));
+    const auto pStrCmp = reinterpret_cast<PStrCmp>(program.symbol("PStrCmp", ignored));
+    ignored.release();
     if (getLangStr == nullptr || pStrCmp == nullptr) {
         return 0;
     }
