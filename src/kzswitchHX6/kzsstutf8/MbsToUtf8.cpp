@@ -5,47 +5,11 @@
 #include <new>
 
 #include "errors/ErrorDetails.h"
+#include "kz/vbt/Utf8.h"
 #include "kzswitchHX6/DriverComponent.h"
 #include "kzvold/StatusCodes.h"
 
 namespace kzswitchhx6 {
-
-namespace {
-
-size_t utf8Length(const wchar_t* wide) {
-    size_t length = 0;
-    for (; *wide != L'\0'; ++wide) {
-        const auto code = static_cast<uint32_t>(*wide);
-        length += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    }
-    return length;
-}
-
-void encodeUtf8(const wchar_t* wide, std::string& out) {
-    out.resize(utf8Length(wide));
-    char* position = out.data();
-    const auto put = [&position](uint32_t byte) { *position++ = static_cast<char>(byte); };
-    for (; *wide != L'\0'; ++wide) {
-        const auto code = static_cast<uint32_t>(*wide);
-        if (code < 0x80) {
-            put(code);
-        } else if (code < 0x800) {
-            put(0xC0 | (code >> 6));
-            put(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            put(0xE0 | (code >> 12));
-            put(0x80 | ((code >> 6) & 0x3F));
-            put(0x80 | (code & 0x3F));
-        } else {
-            put(0xF0 | ((code >> 18) & 0x07));
-            put(0x80 | ((code >> 12) & 0x3F));
-            put(0x80 | ((code >> 6) & 0x3F));
-            put(0x80 | (code & 0x3F));
-        }
-    }
-}
-
-}  // namespace
 
 int64_t localeToUtf8(const char* text, bool asciiOnly, std::string& out) {
     if (text == nullptr || *text == '\0') {
@@ -75,7 +39,9 @@ int64_t localeToUtf8(const char* text, bool asciiOnly, std::string& out) {
         return nKZVOLDS100::kzvolderr_memoryFull;
     }
     std::mbstowcs(wide.get(), text, count + 1);
-    encodeUtf8(wide.get(), out);
+    // Sized by its own measure, the conversion can neither overflow nor be refused.
+    out.resize(kz::vbt::WideToUtf8Length(wide.get()));
+    kz::vbt::WideToUtf8(wide.get(), wide.get() + count, out.data(), out.data() + out.size());
     return 0;
 }
 
