@@ -6,7 +6,6 @@ namespace kzswitchhx6 {
 
 void reportCurrentException(kzerr::Status& status, miivi::IviWrapperInterface& ivi,
                             miivi::PqlWrapper& translator, int32_t language) noexcept {
-    statusFromCurrentException(status);
     miivi::reportErrorToIvi(status, ivi, translator, static_cast<uint32_t>(language),
                             kReportFlags);
 }
