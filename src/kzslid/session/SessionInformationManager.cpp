@@ -53,7 +53,8 @@ bool SessionPolicy::isSessionAlive(const uint8_t* record, kzerr::Status& status)
 
 bool SessionPolicy::isStaleSession(const uint8_t* record, const ProcessIdentity& current,
                                    kzerr::Status& status) {
-    return !isSessionAlive(record, status) || writerOf(record) == current;
+    // The own process's records first: that needs no read of /proc.
+    return writerOf(record) == current || !isSessionAlive(record, status);
 }
 
 SessionInformationManager::SessionInformationManager(AutoCloseManagerInterface& autoClose,
