@@ -66,61 +66,32 @@ CrossProcessAutoCloseSharedObjects::~CrossProcessAutoCloseSharedObjects() {
     segment_.reset();
 }
 
-uint32_t CrossProcessAutoCloseSharedObjects::state(kzerr::Status& status) {
-    if (status.isError() || !opened()) {
+std::unique_ptr<CrossProcessAutoCloseSharedObjectsInterface>
+CrossProcessAutoCloseSharedObjectsFactory::create(const SessionKey& key, kzerr::Status& status) {
+    if (status.isError()) {
+        return nullptr;
+    }
+    auto channel = std::make_unique<CrossProcessAutoCloseSharedObjects>(baseName_, key, status);
+    if (status.isError()) {
+        return nullptr;
+    }
+    return channel;
+}
+
+uint32_t CrossProcessAutoCloseSharedObjectsInterface::state(kzerr::Status& status) {
+    if (status.isError()) {
         return kChannelStop;
     }
     uint32_t value = 0;
-    std::memcpy(&value, segment_->data(), sizeof value);
+    std::memcpy(&value, sharedMemory().data(), sizeof value);
     return value;
 }
 
-void CrossProcessAutoCloseSharedObjects::setState(uint32_t state) {
-    std::memcpy(segment_->data(), &state, sizeof state);
+void CrossProcessAutoCloseSharedObjectsInterface::setState(uint32_t state) {
+    std::memcpy(sharedMemory().data(), &state, sizeof state);
 }
 
-bool CrossProcessAutoCloseSharedObjects::requestClose(kzerr::Status& status) {
-    if (status.isError() || !opened()) {
-        return false;
-    }
-    {
-        const ScopedLock locked(*segment_, status);
-        if (!locked.locked()) {
-            return false;
-        }
-        // A late answer to an earlier request would pass for this one's.
-        drain(*reciprocal_);
-        setState(kChannelCloseRequested);
-        request_->post();
-    }
-    return reciprocal_->timedWait(kListenerAnswerMilliseconds, status);
-}
-
-bool CrossProcessAutoCloseSharedObjects::stop(kzerr::Status& status) {
-    if (status.isError() || !opened()) {
-        return false;
-    }
-    {
-        const ScopedLock locked(*segment_, status);
-        if (!locked.locked()) {
-            return false;
-        }
-        const uint32_t was = state(status);
-        if (was != kChannelCloseRequested && was != kChannelListening) {
-            return false;
-        }
-        setState(kChannelStop);
-        if (was == kChannelCloseRequested) {
-            // A close is under way, possibly in this very thread: waiting could deadlock.
-            return false;
-        }
-        request_->post();
-    }
-    reciprocal_->timedWait(kListenerAnswerMilliseconds, status);
-    return true;
-}
-
-void CrossProcessAutoCloseSharedObjects::drain(SemaphoreInterface& semaphore) {
+void drainSemaphore(SemaphoreInterface& semaphore) {
     for (;;) {
         kzerr::ScopedStatus own;
         if (!semaphore.timedWait(0, own)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "errors/Status.h"
 #include "kzslid/ipc/CrossProcessSemaphore.h"
@@ -35,42 +36,64 @@ enum ChannelState : uint32_t {
 inline constexpr uint32_t kListenerAnswerMilliseconds = 1000;
 
 // The named objects through which a requester rings a session's listener: a 4-byte state
-// segment and the request and reciprocal semaphores, created by whoever opens them first and
-// named after the session handle and the writer's identity.
-class CrossProcessAutoCloseSharedObjects {
+// segment and the request and reciprocal semaphores.
+class CrossProcessAutoCloseSharedObjectsInterface {
+public:
+    virtual ~CrossProcessAutoCloseSharedObjectsInterface() = default;
+    virtual SharedMemoryInterface& sharedMemory() = 0;
+    virtual SemaphoreInterface& semaphore() = 0;
+    virtual SemaphoreInterface& reciprocalSemaphore() = 0;
+
+    // Under the segment's lock. Reading with an error in the status yields kChannelStop.
+    uint32_t state(kzerr::Status& status);
+    void setState(uint32_t state);
+};
+
+// Created by whoever opens them first and named after the session handle and the writer's
+// identity, so that any process finds them and a later process never meets an earlier one's.
+class CrossProcessAutoCloseSharedObjects : public CrossProcessAutoCloseSharedObjectsInterface {
 public:
     // On a failure the objects opened so far are closed again and the status holds the error.
     CrossProcessAutoCloseSharedObjects(const std::string& baseName, const SessionKey& key,
                                        kzerr::Status& status);
-    ~CrossProcessAutoCloseSharedObjects();
+    ~CrossProcessAutoCloseSharedObjects() override;
     CrossProcessAutoCloseSharedObjects(const CrossProcessAutoCloseSharedObjects&) = delete;
     CrossProcessAutoCloseSharedObjects& operator=(const CrossProcessAutoCloseSharedObjects&) =
         delete;
 
     bool opened() const { return reciprocal_ != nullptr; }
-    SharedMemoryInterface& sharedMemory() { return *segment_; }
-    SemaphoreInterface& semaphore() { return *request_; }
-    SemaphoreInterface& reciprocalSemaphore() { return *reciprocal_; }
-
-    // Under the segment's lock. Reading with an error in the status yields kChannelStop.
-    uint32_t state(kzerr::Status& status);
-    void setState(uint32_t state);
-
-    // Requester side: rings the listener and waits for its answer (-52007 when it does not
-    // answer in time).
-    bool requestClose(kzerr::Status& status);
-    // Tells a waiting listener to end without closing; true when one was waiting (then it
-    // has answered or -52007 is in the status). False while a close is under way.
-    bool stop(kzerr::Status& status);
-
-    // Takes every count the semaphore holds, such as a request nobody served.
-    static void drain(SemaphoreInterface& semaphore);
+    SharedMemoryInterface& sharedMemory() override { return *segment_; }
+    SemaphoreInterface& semaphore() override { return *request_; }
+    SemaphoreInterface& reciprocalSemaphore() override { return *reciprocal_; }
 
 private:
     std::unique_ptr<SharedMemoryInterface> segment_;
     std::unique_ptr<CrossProcessSemaphore> request_;
     std::unique_ptr<CrossProcessSemaphore> reciprocal_;
 };
+
+class CrossProcessAutoCloseSharedObjectsFactoryInterface {
+public:
+    virtual ~CrossProcessAutoCloseSharedObjectsFactoryInterface() = default;
+    // Opens or creates the channel of the key; null with the error in the status.
+    virtual std::unique_ptr<CrossProcessAutoCloseSharedObjectsInterface> create(
+        const SessionKey& key, kzerr::Status& status) = 0;
+};
+
+class CrossProcessAutoCloseSharedObjectsFactory
+    : public CrossProcessAutoCloseSharedObjectsFactoryInterface {
+public:
+    explicit CrossProcessAutoCloseSharedObjectsFactory(std::string baseName)
+        : baseName_(std::move(baseName)) {}
+    std::unique_ptr<CrossProcessAutoCloseSharedObjectsInterface> create(
+        const SessionKey& key, kzerr::Status& status) override;
+
+private:
+    std::string baseName_;
+};
+
+// Takes every count the semaphore holds, such as a request nobody served.
+void drainSemaphore(SemaphoreInterface& semaphore);
 
 // The channel name suffix "_<handle>_<writer pid>_<writer start time, low 32 bits>".
 std::string channelSuffix(const SessionKey& key);

@@ -34,41 +34,32 @@ void reportCode(kzerr::Status& status, int64_t code, const char* name, int line)
 
 }  // namespace
 
-// One listener serves one request and ends. The thread holds its own reference, so a listener
-// that was left to end on its own never uses freed objects.
-struct AutoCloseManager::Listener {
-    std::unique_ptr<CrossProcessAutoCloseSharedObjects> channel;
-    uint32_t sessionHandle = 0;
-    CloseCallback callback = nullptr;
-    std::atomic<bool> finished{false};
-
-    void run() {
-        kzerr::ScopedStatus status;
-        channel->semaphore().wait(status);
-        SharedMemoryInterface& segment = channel->sharedMemory();
-        segment.lock(status);
-        if (status.isError()) {
-            finished = true;
-            return;
-        }
-        if (channel->state(status) == kChannelCloseRequested) {
-            // The close takes the table and manager locks: the state lock must not be held.
-            segment.unlock();
-            if (callback != nullptr) {
-                callback(sessionHandle);
-            }
-            segment.lock(status);
-        }
-        channel->reciprocalSemaphore().post();
-        if (!status.isError()) {
-            segment.unlock();
-        }
-        finished = true;
-    }
+struct AutoCloseManager::OwnFactories {
+    explicit OwnFactories(const std::string& baseName)
+        : channels(baseName), threads(channels), signallers(channels) {}
+    CrossProcessAutoCloseSharedObjectsFactory channels;
+    CrossProcessAutoCloseThreadFactory threads;
+    CrossProcessAutoCloseThreadSignallerFactory signallers;
 };
 
+AutoCloseManager::AutoCloseManager(
+    std::string baseName, LockableInterface& lock,
+    CrossProcessAutoCloseSharedObjectsFactoryInterface& channels,
+    CrossProcessAutoCloseThreadFactoryInterface& threads,
+    CrossProcessAutoCloseThreadSignallerFactoryInterface& signallers)
+    : baseName_(std::move(baseName)),
+      lock_(lock),
+      channels_(channels),
+      threads_(threads),
+      signallers_(signallers) {}
+
 AutoCloseManager::AutoCloseManager(std::string baseName, LockableInterface& lock)
-    : baseName_(std::move(baseName)), lock_(lock) {}
+    : own_(std::make_unique<OwnFactories>(baseName)),
+      baseName_(std::move(baseName)),
+      lock_(lock),
+      channels_(own_->channels),
+      threads_(own_->threads),
+      signallers_(own_->signallers) {}
 
 AutoCloseManager::~AutoCloseManager() {
     kzerr::ScopedStatus own;
@@ -84,6 +75,7 @@ AutoCloseManager::~AutoCloseManager() {
 }
 
 void AutoCloseManager::registerCallback(CloseCallback callback, kzerr::Status& status) {
+    threads_.setCallback(callback, status);
     if (!status.isError()) {
         callback_ = callback;
     }
@@ -104,39 +96,37 @@ void AutoCloseManager::startListening(const SessionKey& key, kzerr::Status& stat
     try {
         const auto existing = listeners_.find(key);
         if (existing != listeners_.end()) {
-            if (!existing->second.listener->finished) {
+            if (!*existing->second.finished) {
                 return;  // the first listener of a key stays
             }
             // A listener that served an earlier close: it has ended, so its entry gives way.
             forget(existing, false);
         }
-        auto listener = std::make_shared<Listener>();
-        listener->channel =
-            std::make_unique<CrossProcessAutoCloseSharedObjects>(baseName_, key, status);
-        if (status.isError()) {
+        std::shared_ptr<CrossProcessAutoCloseThreadInterface> listener =
+            threads_.create(key, status);
+        if (!listener) {
             return;
         }
-        listener->sessionHandle = key.sessionHandle();
-        listener->callback = callback_;
-        {
-            const ScopedLock stateLocked(listener->channel->sharedMemory(), status);
-            if (!stateLocked.locked()) {
-                return;
-            }
-            // A request left by one that timed out would wake the new listener at once.
-            CrossProcessAutoCloseSharedObjects::drain(listener->channel->semaphore());
-            listener->channel->setState(kChannelListening);
-        }
+        auto finished = std::make_shared<std::atomic<bool>>(false);
         Entry& entry = listeners_[key];
         entry.listener = listener;
+        entry.finished = finished;
         try {
-            entry.thread = std::make_shared<std::thread>([listener] { listener->run(); });
+            entry.thread = std::make_shared<std::thread>([listener, finished] {
+                listener->run();
+                *finished = true;
+            });
         } catch (const std::system_error&) {
             listeners_.erase(key);
+            // Nobody listens: a request must time out rather than find the channel listening.
             kzerr::ScopedStatus own;
-            const ScopedLock stateLocked(listener->channel->sharedMemory(), own);
-            if (stateLocked.locked()) {
-                listener->channel->setState(kChannelStop);
+            const std::unique_ptr<CrossProcessAutoCloseSharedObjectsInterface> channel =
+                channels_.create(key, own);
+            if (channel) {
+                const ScopedLock stateLocked(channel->sharedMemory(), own);
+                if (stateLocked.locked()) {
+                    channel->setState(kChannelStop);
+                }
             }
             reportCode(status, nKZVOLDS100::kzvolderr_osFault, "kzvolderr_osFault", __LINE__);
         }
@@ -168,8 +158,12 @@ void AutoCloseManager::stopAndForget(Listeners::iterator entry, bool force,
                                      kzerr::Status& status) {
     bool answered = false;
     try {
-        CrossProcessAutoCloseSharedObjects signaller(baseName_, entry->first, status);
-        answered = signaller.stop(status);
+        const std::unique_ptr<CrossProcessAutoCloseThreadSignallerInterface> signaller =
+            signallers_.create(entry->first, status);
+        if (!signaller && !force) {
+            return;  // the entry stays
+        }
+        answered = signaller && signaller->stop(status);
     } catch (const std::bad_alloc&) {
         reportCode(status, nKZVOLDS100::kzvolderr_memoryFull, "kzvolderr_memoryFull", __LINE__);
     }
@@ -185,7 +179,7 @@ void AutoCloseManager::forget(Listeners::iterator entry, bool mayDetach) {
     if (thread != nullptr && thread->joinable()) {
         // A listener still inside a close may wait for the lock held here; joining it would
         // never end.
-        if (mayDetach && !entry->second.listener->finished) {
+        if (mayDetach && !*entry->second.finished) {
             thread->detach();
         } else {
             thread->join();
@@ -208,11 +202,14 @@ void AutoCloseManager::requestClose(const SessionKey& key, uint32_t autoCloseBeh
         if (status.isError()) {
             return;
         }
-        CrossProcessAutoCloseSharedObjects signaller(baseName_, key, status);
+        const std::unique_ptr<CrossProcessAutoCloseThreadSignallerInterface> signaller =
+            signallers_.create(key, status);
         const bool here = listeners_.find(key) != listeners_.end();
         // The close takes the table and manager locks in the owner, which may be this process.
         lock_.unlock();
-        signaller.requestClose(status);
+        if (signaller) {
+            signaller->requestClose(status);
+        }
         kzerr::ScopedStatus own;
         lock_.lock(own);
         const bool relocked = !own.isError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "errors/Status.h"
 #include "kzslid/autoclose/AutoCloseChannel.h"
+#include "kzslid/autoclose/AutoCloseSignaller.h"
+#include "kzslid/autoclose/AutoCloseThread.h"
 #include "kzslid/shared/Lockable.h"
 
 namespace kzslid {
@@ -28,7 +31,13 @@ public:
 
 class AutoCloseManager : public AutoCloseManagerInterface {
 public:
-    // `lock` is shared by the auto-close managers of all processes; not owned.
+    // `lock` is shared by the auto-close managers of all processes; it and the factories are
+    // not owned.
+    AutoCloseManager(std::string baseName, LockableInterface& lock,
+                     CrossProcessAutoCloseSharedObjectsFactoryInterface& channels,
+                     CrossProcessAutoCloseThreadFactoryInterface& threads,
+                     CrossProcessAutoCloseThreadSignallerFactoryInterface& signallers);
+    // With factories of its own over channels named after `baseName`.
     AutoCloseManager(std::string baseName, LockableInterface& lock);
     // Stops every listener; one that does not answer in time is left to end on its own.
     ~AutoCloseManager() override;
@@ -46,10 +55,13 @@ public:
     bool isListening(const SessionKey& key);
 
 private:
-    struct Listener;
+    struct OwnFactories;
+    // The thread holds its own references to the listener and the flag, so a listener that was
+    // left to end on its own never uses freed objects.
     struct Entry {
-        std::shared_ptr<Listener> listener;
+        std::shared_ptr<CrossProcessAutoCloseThreadInterface> listener;
         std::shared_ptr<std::thread> thread;
+        std::shared_ptr<std::atomic<bool>> finished;
     };
     using Listeners = std::map<SessionKey, Entry>;
 
@@ -58,9 +70,13 @@ private:
     void stopAndForget(Listeners::iterator entry, bool force, kzerr::Status& status);
     void forget(Listeners::iterator entry, bool mayDetach);
 
+    std::unique_ptr<OwnFactories> own_;  // first: built before the references to it
     std::string baseName_;
     CloseCallback callback_ = nullptr;
     LockableInterface& lock_;
+    CrossProcessAutoCloseSharedObjectsFactoryInterface& channels_;
+    CrossProcessAutoCloseThreadFactoryInterface& threads_;
+    CrossProcessAutoCloseThreadSignallerFactoryInterface& signallers_;
     Listeners listeners_;
 };
 
