@@ -44,19 +44,6 @@ void put(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
 }  // namespace
 
-bool SessionPolicy::isSessionAlive(const uint8_t* record, kzerr::Status& status) {
-    const ProcessIdentity owner = ownerOf(record);
-    const ProcessIdentity writer = writerOf(record);
-    return checker_.isSameProcessAlive(owner.pid, owner.startTime, status) &&
-           checker_.isSameProcessAlive(writer.pid, writer.startTime, status);
-}
-
-bool SessionPolicy::isStaleSession(const uint8_t* record, const ProcessIdentity& current,
-                                   kzerr::Status& status) {
-    // The own process's records first: that needs no read of /proc.
-    return writerOf(record) == current || !isSessionAlive(record, status);
-}
-
 SessionInformationManager::SessionInformationManager(AutoCloseManagerInterface& autoClose,
                                                      ProcessCheckerInterface& checker,
                                                      SessionInformationTable& table)
@@ -91,7 +78,7 @@ void SessionInformationManager::walk(const uint8_t* deviceGuid, Visitor visit,
 }
 
 bool SessionInformationManager::isDead(const uint8_t* record, kzerr::Status& status) {
-    return !policy_.isSessionAlive(record, status);
+    return !policy_.isSessionAlive(SessionKey::fromRecord(record), status);
 }
 
 void SessionInformationManager::purge(kzerr::Status& status) {
@@ -106,7 +93,9 @@ void SessionInformationManager::purge(kzerr::Status& status) {
     walk(
         nullptr,
         [&](uint8_t* r) {
-            return policy_.isStaleSession(r, current, status) ? Visit::erase : Visit::next;
+            return policy_.isStaleSession(SessionKey::fromRecord(r), current, status)
+                       ? Visit::erase
+                       : Visit::next;
         },
         status);
 }
@@ -137,8 +126,8 @@ bool SessionInformationManager::applySessionPolicy(const SessionRequest& request
                     return Visit::erase;
                 }
                 bool conflict =
-                    SessionPolicy::accessKindsConflict(readUInt32(r + record::kAccessKind),
-                                                       request.accessKind) &&
+                    policy_.accessKindsConflict(readUInt32(r + record::kAccessKind),
+                                                request.accessKind) &&
                     (readUInt64(r + record::kAccessMask) & request.accessMask) != 0;
                 const uint32_t autoClose = readUInt32(r + record::kAutoClose);
                 bool closable = autoClose == 2;
@@ -184,27 +173,69 @@ void SessionInformationManager::closeConflictingSession(const uint8_t* record,
     status.merge(own);
 }
 
-bool SessionInformationManager::querySessionPolicy(const ScopedLock&,
-                                                   const SessionRequest& request,
-                                                   kzerr::Status& status) {
+bool SessionInformationManager::currentRequest(SessionRequest& request, kzerr::Status& status) {
+    request.owner = checker_.currentProcessIdentity(status);
+    request.coexistence = 0;
+    return !status.isError();
+}
+
+bool SessionInformationManager::querySessionPolicy(
+    const ScopedLock&, const uint8_t* deviceGuid, int64_t ownerPid, uint64_t ownerStartTime,
+    uint32_t accessKind, uint64_t accessMask, int32_t priority, uint32_t coexistenceBehavior,
+    kzerr::Status& status) {
     if (status.isError()) {
         return false;
     }
+    const SessionRequest request{deviceGuid, {ownerPid, ownerStartTime}, accessKind,
+                                 accessMask, priority, coexistenceBehavior};
     return applySessionPolicy(request, false, status);
 }
 
-void SessionInformationManager::checkSessionPolicy(const ScopedLock&,
-                                                   const SessionRequest& request,
-                                                   int32_t errorCodeIfResourceReserved,
-                                                   kzerr::Status& status) {
+bool SessionInformationManager::querySessionPolicy(const ScopedLock& token,
+                                                   const uint8_t* deviceGuid,
+                                                   uint32_t accessKind, uint64_t accessMask,
+                                                   int32_t priority, kzerr::Status& status) {
+    SessionRequest request{deviceGuid, {}, accessKind, accessMask, priority};
+    if (status.isError() || !currentRequest(request, status)) {
+        return false;
+    }
+    return querySessionPolicy(token, request, status);
+}
+
+void SessionInformationManager::checkSessionPolicy(
+    const ScopedLock&, const uint8_t* deviceGuid, int64_t ownerPid, uint64_t ownerStartTime,
+    int32_t errorCodeIfResourceReserved, uint32_t accessKind, uint64_t accessMask,
+    int32_t priority, uint32_t coexistenceBehavior, kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
+    const SessionRequest request{deviceGuid, {ownerPid, ownerStartTime}, accessKind,
+                                 accessMask, priority, coexistenceBehavior};
     const bool admitted = applySessionPolicy(request, false, status) &&
                           applySessionPolicy(request, true, status);
     if (!admitted && !status.isError() && errorCodeIfResourceReserved != 0) {
         reportReserved(status, errorCodeIfResourceReserved);
     }
+}
+
+void SessionInformationManager::checkSessionPolicy(const ScopedLock& token,
+                                                   const uint8_t* deviceGuid,
+                                                   int32_t errorCodeIfResourceReserved,
+                                                   uint32_t accessKind, uint64_t accessMask,
+                                                   int32_t priority, kzerr::Status& status) {
+    SessionRequest request{deviceGuid, {}, accessKind, accessMask, priority};
+    if (status.isError() || !currentRequest(request, status)) {
+        return;
+    }
+    checkSessionPolicy(token, request, errorCodeIfResourceReserved, status);
+}
+
+void SessionInformationManager::checkSessionPolicy(const ScopedLock& token,
+                                                   const uint8_t* deviceGuid,
+                                                   int32_t errorCodeIfResourceReserved,
+                                                   kzerr::Status& status) {
+    checkSessionPolicy(token, deviceGuid, errorCodeIfResourceReserved, 2, ~uint64_t{0}, 0,
+                       status);
 }
 
 bool SessionInformationManager::isDeviceInUse(const ScopedLock&, const uint8_t* deviceGuid,
@@ -249,16 +280,37 @@ bool SessionInformationManager::isDeviceInUseWith(const ScopedLock&, const uint8
     return found && !status.isError();
 }
 
-void SessionInformationManager::addSessionInformation(const ScopedLock&,
-                                                      SessionRecordFields fields,
-                                                      kzerr::Status& status) {
+void SessionInformationManager::addSessionInformation(
+    const ScopedLock&, const uint8_t* deviceGuid, int64_t ownerPid, uint64_t ownerStartTime,
+    uint32_t sessionHandle, uint32_t linkedSessionHandle, uint32_t coexistenceBehavior,
+    uint32_t autoCloseBehavior, uint32_t accessKind, uint64_t accessMask, uint64_t auxiliaryValue,
+    int32_t priority, const uint8_t* auxiliaryGuid, const char* firstString,
+    const char* secondString, kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
+    SessionRecordFields fields;
+    if (deviceGuid != nullptr) {
+        std::memcpy(fields.deviceGuid, deviceGuid, sizeof fields.deviceGuid);
+    }
+    fields.sessionHandle = sessionHandle;
+    fields.owner = {ownerPid, ownerStartTime};
     fields.writer = checker_.currentProcessIdentity(status);
     if (status.isError()) {
         return;
     }
+    fields.linkedSession = linkedSessionHandle;
+    fields.coexistence = coexistenceBehavior;
+    fields.autoClose = autoCloseBehavior;
+    fields.accessKind = accessKind;
+    fields.accessMask = accessMask;
+    fields.auxiliaryValue = auxiliaryValue;
+    fields.priority = priority;
+    if (auxiliaryGuid != nullptr) {
+        std::memcpy(fields.auxiliaryGuid, auxiliaryGuid, sizeof fields.auxiliaryGuid);
+    }
+    fields.resourceName = firstString != nullptr ? firstString : "";
+    fields.second = secondString;
     const std::vector<uint8_t> built = buildSessionRecord(fields);
     const SessionKey key = SessionKey::fromRecord(built.data());
     const bool listens = fields.autoClose == 2;
@@ -273,6 +325,21 @@ void SessionInformationManager::addSessionInformation(const ScopedLock&,
         kzerr::ScopedStatus own;
         autoClose_.stopListening(key, own);
     }
+}
+
+void SessionInformationManager::addSessionInformation(
+    const ScopedLock& token, const uint8_t* deviceGuid, uint32_t sessionHandle,
+    uint32_t linkedSessionHandle, uint32_t autoCloseBehavior, uint32_t accessKind,
+    uint64_t accessMask, uint64_t auxiliaryValue, int32_t priority, const uint8_t* auxiliaryGuid,
+    const char* firstString, const char* secondString, kzerr::Status& status) {
+    if (status.isError()) {
+        return;
+    }
+    const ProcessIdentity current = checker_.currentProcessIdentity(status);
+    addSessionInformation(token, deviceGuid, current.pid, current.startTime, sessionHandle,
+                          linkedSessionHandle, 0, autoCloseBehavior, accessKind, accessMask,
+                          auxiliaryValue, priority, auxiliaryGuid, firstString, secondString,
+                          status);
 }
 
 void SessionInformationManager::listAccessMasks(const ScopedLock&, const uint8_t* deviceGuid,
@@ -333,11 +400,13 @@ void SessionInformationManager::clearLinkedSession(const ScopedLock&, uint32_t s
 
 void SessionInformationManager::removeSessionInformationOf(const ScopedLock&,
                                                            uint32_t sessionHandle,
-                                                           const ProcessIdentity& owner,
+                                                           int64_t ownerPid,
+                                                           uint64_t ownerStartTime,
                                                            kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
+    const ProcessIdentity owner{ownerPid, ownerStartTime};
     const ProcessIdentity current = checker_.currentProcessIdentity(status);
     uint32_t linked = record::kNoLinkedSession;
     bool removed = false;

@@ -6,41 +6,16 @@
 #include "errors/Status.h"
 #include "kzslid/autoclose/AutoCloseManager.h"
 #include "kzslid/ipc/ProcessCheckerInterface.h"
+#include "kzslid/session/SessionInformationManagerInterface.h"
+#include "kzslid/session/SessionPolicy.h"
 #include "kzslid/shared/SessionInformationRecord.h"
 #include "kzslid/shared/SessionInformationTable.h"
 
 namespace kzslid {
 
-// Judges recorded sessions for the policy.
-class SessionPolicy {
-public:
-    explicit SessionPolicy(ProcessCheckerInterface& checker) : checker_(checker) {}
-    // Owner and writer both alive.
-    bool isSessionAlive(const uint8_t* record, kzerr::Status& status);
-    // Not alive, or written by the current process.
-    bool isStaleSession(const uint8_t* record, const ProcessIdentity& current,
-                        kzerr::Status& status);
-    static bool accessKindsConflict(uint32_t a, uint32_t b) { return a == b || a == 2 || b == 2; }
-
-private:
-    ProcessCheckerInterface& checker_;
-};
-
-// What a new session asks of a device.
-struct SessionRequest {
-    const uint8_t* deviceGuid = nullptr;  // 16 bytes
-    ProcessIdentity owner;
-    uint32_t accessKind = 2;
-    uint64_t accessMask = ~uint64_t{0};
-    int32_t priority = 0;
-    uint32_t coexistence = 0;
-};
-
-// Admits new sessions of a device beside the recorded ones, closing older sessions where their
-// owners allowed it, and records and removes sessions. Every operation after isLocked takes the
-// scoped lock through which the caller holds the manager's lock, as proof; none locks itself.
-// Every walk of the table is checked, so a damaged table fails instead of looping.
-class SessionInformationManager : public LockableInterface {
+// The manager over the machine-wide table. Every walk of the table is checked, so a damaged
+// table fails instead of looping.
+class SessionInformationManager : public SessionInformationManagerInterface {
 public:
     SessionInformationManager(AutoCloseManagerInterface& autoClose,
                               ProcessCheckerInterface& checker, SessionInformationTable& table);
@@ -53,32 +28,58 @@ public:
     void unlock() override { table_.unlock(); }
     bool isLocked() override { return table_.isLocked(); }
 
-    void registerAutoCloseCallback(const ScopedLock&, CloseCallback callback,
-                                   kzerr::Status& status);
-    // The policy without closing anything: true when the session would be admitted.
-    bool querySessionPolicy(const ScopedLock&, const SessionRequest& request,
-                            kzerr::Status& status);
-    // Admits the session, closing older ones as allowed, or refuses it with
-    // errorCodeIfResourceReserved (nothing when that is 0).
-    void checkSessionPolicy(const ScopedLock&, const SessionRequest& request,
-                            int32_t errorCodeIfResourceReserved, kzerr::Status& status);
-    bool isDeviceInUse(const ScopedLock&, const uint8_t* deviceGuid, kzerr::Status& status);
-    bool isDeviceInUseWith(const ScopedLock&, const uint8_t* deviceGuid,
+    using SessionInformationManagerInterface::addSessionInformation;
+    using SessionInformationManagerInterface::checkSessionPolicy;
+    using SessionInformationManagerInterface::querySessionPolicy;
+    using SessionInformationManagerInterface::removeSessionInformationOf;
+
+    void registerAutoCloseCallback(const ScopedLock& token, CloseCallback callback,
+                                   kzerr::Status& status) override;
+    bool querySessionPolicy(const ScopedLock& token, const uint8_t* deviceGuid, int64_t ownerPid,
+                            uint64_t ownerStartTime, uint32_t accessKind, uint64_t accessMask,
+                            int32_t priority, uint32_t coexistenceBehavior,
+                            kzerr::Status& status) override;
+    bool querySessionPolicy(const ScopedLock& token, const uint8_t* deviceGuid,
+                            uint32_t accessKind, uint64_t accessMask, int32_t priority,
+                            kzerr::Status& status) override;
+    void checkSessionPolicy(const ScopedLock& token, const uint8_t* deviceGuid,
+                            int32_t errorCodeIfResourceReserved, kzerr::Status& status) override;
+    void checkSessionPolicy(const ScopedLock& token, const uint8_t* deviceGuid, int64_t ownerPid,
+                            uint64_t ownerStartTime, int32_t errorCodeIfResourceReserved,
+                            uint32_t accessKind, uint64_t accessMask, int32_t priority,
+                            uint32_t coexistenceBehavior, kzerr::Status& status) override;
+    void checkSessionPolicy(const ScopedLock& token, const uint8_t* deviceGuid,
+                            int32_t errorCodeIfResourceReserved, uint32_t accessKind,
+                            uint64_t accessMask, int32_t priority, kzerr::Status& status) override;
+    bool isDeviceInUse(const ScopedLock& token, const uint8_t* deviceGuid,
+                       kzerr::Status& status) override;
+    bool isDeviceInUseWith(const ScopedLock& token, const uint8_t* deviceGuid,
                            uint32_t autoCloseBehavior, uint32_t accessKind, uint64_t accessMask,
-                           kzerr::Status& status);
-    // The writer is the current process, whatever the fields say.
-    void addSessionInformation(const ScopedLock&, SessionRecordFields fields,
-                               kzerr::Status& status);
-    void listAccessMasks(const ScopedLock&, const uint8_t* deviceGuid,
-                         std::vector<uint64_t>& masks, kzerr::Status& status);
-    // Pointers into the mapped table, valid while the lock is held.
-    void listSessions(const ScopedLock&, const uint8_t* deviceGuid,
-                      std::vector<const uint8_t*>& records, kzerr::Status& status);
-    void clearLinkedSession(const ScopedLock&, uint32_t sessionHandle, kzerr::Status& status);
+                           kzerr::Status& status) override;
+    void addSessionInformation(const ScopedLock& token, const uint8_t* deviceGuid,
+                               int64_t ownerPid, uint64_t ownerStartTime, uint32_t sessionHandle,
+                               uint32_t linkedSessionHandle, uint32_t coexistenceBehavior,
+                               uint32_t autoCloseBehavior, uint32_t accessKind,
+                               uint64_t accessMask, uint64_t auxiliaryValue, int32_t priority,
+                               const uint8_t* auxiliaryGuid, const char* firstString,
+                               const char* secondString, kzerr::Status& status) override;
+    void addSessionInformation(const ScopedLock& token, const uint8_t* deviceGuid,
+                               uint32_t sessionHandle, uint32_t linkedSessionHandle,
+                               uint32_t autoCloseBehavior, uint32_t accessKind,
+                               uint64_t accessMask, uint64_t auxiliaryValue, int32_t priority,
+                               const uint8_t* auxiliaryGuid, const char* firstString,
+                               const char* secondString, kzerr::Status& status) override;
+    void listAccessMasks(const ScopedLock& token, const uint8_t* deviceGuid,
+                         std::vector<uint64_t>& masks, kzerr::Status& status) override;
+    void listSessions(const ScopedLock& token, const uint8_t* deviceGuid,
+                      std::vector<const uint8_t*>& records, kzerr::Status& status) override;
+    void clearLinkedSession(const ScopedLock& token, uint32_t sessionHandle,
+                            kzerr::Status& status) override;
     void removeSessionInformationOf(const ScopedLock& token, uint32_t sessionHandle,
-                                    const ProcessIdentity& owner, kzerr::Status& status);
+                                    int64_t ownerPid, uint64_t ownerStartTime,
+                                    kzerr::Status& status) override;
     void removeSessionInformation(const ScopedLock& token, uint32_t sessionHandle,
-                                  kzerr::Status& status);
+                                  kzerr::Status& status) override;
 
     // Drops the records judged stale; runs at construction and destruction.
     void purge(kzerr::Status& status);
@@ -91,6 +92,8 @@ private:
     void walk(const uint8_t* deviceGuid, Visitor visit, kzerr::Status& status);
     bool isDead(const uint8_t* record, kzerr::Status& status);
     bool applySessionPolicy(const SessionRequest& request, bool apply, kzerr::Status& status);
+    // The request of the current process, with coexistence 0; false when it cannot be read.
+    bool currentRequest(SessionRequest& request, kzerr::Status& status);
     void closeConflictingSession(const uint8_t* record, kzerr::Status& status);
 
     AutoCloseManagerInterface& autoClose_;

@@ -22,7 +22,8 @@ SessionInformationManager* SessionInformationManagerSingleton::get(kzerr::Status
         autoCloseLock_ = std::make_unique<MutexCrossProcess>(
             (std::string(kSessionTableSegment) + "AutoCloseManagerMutex").c_str(), status_);
         if (!status_.isError()) {
-            autoClose_ = std::make_unique<AutoCloseManager>(kSessionTableSegment, *autoCloseLock_);
+            autoClose_ = std::make_unique<AutoCloseManager>(
+                kSessionTableSegment, *autoCloseLock_, channels_, threads_, signallers_);
             manager_ = std::make_unique<SessionInformationManager>(*autoClose_, checker_, *table_);
             manager_->purge(status_);
         }

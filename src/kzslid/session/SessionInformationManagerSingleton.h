@@ -25,15 +25,18 @@ public:
     SessionInformationManager* get(kzerr::Status& status);
 
 private:
-    // Destroyed in reverse: the manager's purge, then every listener stopped, then the locks
-    // and the table.
+    // Destroyed in reverse: the manager's purge, then every listener stopped, then the locks,
+    // the table and the factories the auto-close manager used.
     kzerr::ScopedStatus status_;
     ProcessChecker checker_;
-    std::recursive_mutex mutex_;
+    CrossProcessAutoCloseSharedObjectsFactory channels_{kSessionTableSegment};
+    CrossProcessAutoCloseThreadFactory threads_{channels_};
+    CrossProcessAutoCloseThreadSignallerFactory signallers_{channels_};
     std::unique_ptr<SessionInformationTable> table_;
     std::unique_ptr<MutexCrossProcess> autoCloseLock_;
     std::unique_ptr<AutoCloseManager> autoClose_;
     std::unique_ptr<SessionInformationManager> manager_;
+    std::recursive_mutex mutex_;  // serialises the building
 };
 
 }  // namespace kzslid
