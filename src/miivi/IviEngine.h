@@ -17,29 +17,12 @@
 
 #include <stdint.h>
 
+/* The value types are those of the driver's public interface. */
+#include "kzvitypes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef int16_t ViInt16;
-typedef uint16_t ViUInt16;
-typedef int32_t ViInt32;
-typedef uint32_t ViUInt32;
-typedef double ViReal64;
-typedef char ViChar;
-typedef uint16_t ViBoolean;
-typedef ViInt32 ViStatus;
-typedef ViUInt32 ViSession;
-typedef ViInt32 ViAttr;
-typedef ViChar* ViString;
-typedef const ViChar* ViConstString;
-typedef ViString ViRsrc;
-typedef void* ViAddr;
-
-#define VI_TRUE ((ViBoolean)1)
-#define VI_FALSE ((ViBoolean)0)
-#define VI_NULL 0
-#define VI_SUCCESS ((ViStatus)0)
 
 /* Attribute flags, passed to the engine as they are. */
 typedef ViInt32 IviAttrFlags;
