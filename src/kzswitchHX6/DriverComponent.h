@@ -5,4 +5,7 @@ namespace kzswitchhx6 {
 // Component named by the errors that the driver raises itself.
 inline constexpr char kDriverComponent[] = "kzswitchHX6";
 
+// The driver's IVI prefix: its name to the IVI engine and to the message translator.
+inline constexpr char kDriverPrefix[] = "kzSwitch";
+
 }  // namespace kzswitchhx6

@@ -39,6 +39,14 @@ const XlatorRegistration* findRegisteredXlator(const char* name) {
     return nullptr;
 }
 
+std::vector<const XlatorRegistration*> registeredXlators() {
+    std::vector<const XlatorRegistration*> records;
+    for (const XlatorRegistration* record = head.next; record != &head; record = record->next) {
+        records.push_back(record);
+    }
+    return records;
+}
+
 XlatorRegistrar::XlatorRegistrar(const char* name, const char* registrationJson,
                                  XlatorFactory factory)
     : record_{&record_, &record_, name, registrationJson, factory} {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "errors/Status.h"
 #include "kzxlator/Xlator.h"
 
@@ -27,6 +29,9 @@ void unregisterXlator(XlatorRegistration& record);
 
 // The first registered record named `name`, or null.
 const XlatorRegistration* findRegisteredXlator(const char* name);
+
+// The registered records in order of registration.
+std::vector<const XlatorRegistration*> registeredXlators();
 
 // Registers a translator for its own lifetime: as a static object, from load until exit.
 class XlatorRegistrar {
