@@ -1,12 +1,15 @@
 // Closing recorded sessions for a new one: the direct path, a listener rung over its channel in
 // this process and in a second process, stopping listeners, and requests nobody answers.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,10 +173,51 @@ TEST_F(AutoCloseTest, TheStoredCloseFunctionIsCalledUnlessItIsNull) {
     EXPECT_EQ(calls, std::vector<uint32_t>{108});
 }
 
+// Signallers whose channel cannot be opened, as when the shared state directory is unusable.
+class FailingSignallers : public kzslid::CrossProcessAutoCloseThreadSignallerFactoryInterface {
+public:
+    std::unique_ptr<kzslid::CrossProcessAutoCloseThreadSignallerInterface> create(
+        const kzslid::SessionKey&, kzerr::Status& status) override {
+        status.setCode(kInternal);
+        return nullptr;
+    }
+};
+
+TEST_F(AutoCloseTest, AListenerThatCannotBeSignalledStaysUntilDestructionWhichStillEnds) {
+    kzslid::CrossProcessAutoCloseSharedObjectsFactory channels(kBase);
+    kzslid::CrossProcessAutoCloseThreadFactory threads(channels);
+    FailingSignallers failing;
+    const kzslid::SessionKey key = keyOf(110);
+    {
+        kzslid::AutoCloseManager manager(kBase, lock_, channels, threads, failing);
+        manager.registerCallback(&recordingClose, status_);
+        manager.startListening(key, status_);
+        ASSERT_FALSE(status_.isError()) << status_.text();
+        manager.stopListening(key, status_);
+        EXPECT_EQ(status_.code, kInternal);
+        EXPECT_TRUE(manager.isListening(key));
+        status_.code = 0;
+        manager.requestClose(key, 2, status_);
+        EXPECT_EQ(status_.code, kInternal);
+        status_.code = 0;
+    }
+    EXPECT_TRUE(calls.empty());
+    // The listener was left waiting; a working signaller still ends it without a close.
+    kzslid::CrossProcessAutoCloseThreadSignallerFactory signallers(channels);
+    EXPECT_TRUE(signallers.create(key, status_)->stop(status_));
+    EXPECT_FALSE(status_.isError()) << status_.text();
+    EXPECT_TRUE(calls.empty());
+}
+
 // The second process listens for the session of the handle it is given and exits 0 once its
-// callback was called with that handle.
+// callback was called with that handle and this process has its answer (SIGUSR1): exiting at the
+// call would end the listener before it answers.
 TEST(AutoCloseTwoProcesses, ListenerOfAnotherProcessClosesOnRequest) {
     if (const char* handle = std::getenv(kChildVariable)) {
+        sigset_t answered;
+        sigemptyset(&answered);
+        sigaddset(&answered, SIGUSR1);
+        ::pthread_sigmask(SIG_BLOCK, &answered, nullptr);  // before the listener thread starts
         OwnedStatus status;
         kzslid::MutexCrossProcess lock("AutoCloseTestManagerMutex", status);
         kzslid::AutoCloseManager manager(kBase, lock);
@@ -181,7 +225,9 @@ TEST(AutoCloseTwoProcesses, ListenerOfAnotherProcessClosesOnRequest) {
         const auto expected = static_cast<uint32_t>(std::strtoul(handle, nullptr, 10));
         manager.startListening(keyOf(expected), status);
         const bool closed = kztest::eventually([&] { return lastClosed == expected; });
-        std::_Exit(!status.isError() && closed ? 0 : 1);
+        const timespec limit{30, 0};
+        const bool told = ::sigtimedwait(&answered, nullptr, &limit) == SIGUSR1;
+        std::_Exit(!status.isError() && closed && told ? 0 : 1);
     }
     const uint32_t handle = 200;
     const pid_t child = kztest::spawnSelf("AutoCloseTwoProcesses.*",
@@ -194,6 +240,7 @@ TEST(AutoCloseTwoProcesses, ListenerOfAnotherProcessClosesOnRequest) {
     kzslid::AutoCloseManager manager(kBase, lock);
     manager.requestClose(key, 2, status);
     EXPECT_FALSE(status.isError()) << status.text();
+    ::kill(child, SIGUSR1);
     EXPECT_EQ(kztest::waitForExit(child), 0);
 }
 

@@ -304,6 +304,46 @@ TEST_F(SessionManagerTest, AnyProcessSessionIsClosedByItsListenerOrTheRequestTim
     EXPECT_EQ(handles(), std::vector<uint32_t>{2});
 }
 
+// The forms without an owner take the process that calls them as the owner, with coexistence 0.
+TEST_F(SessionManagerTest, FormsWithoutAnOwnerTakeTheCallingProcess) {
+    registerClose(&SessionManagerTest::closeRemoving);
+    processes_.become(kA);
+    {
+        const kzslid::ScopedLock token(*manager_, status_);
+        manager_->addSessionInformation(token, kDevice, 1, 0xFFFFFFFFu, 1, 2, ~uint64_t{0}, 64,
+                                        0, nullptr, "PXI1Slot4", nullptr, status_);
+        EXPECT_TRUE(manager_->querySessionPolicy(token, kDevice, 2, 1, 0, status_));
+        EXPECT_FALSE(manager_->querySessionPolicy(token, kDevice, 2, 1, -1, status_));
+    }
+    const std::vector<uint8_t> bytes = tableBytes();
+    ASSERT_EQ(bytes.size(), 136u + 10 + 1);
+    EXPECT_EQ(kzslid::readUInt64(bytes.data() + 0x20), static_cast<uint64_t>(kA.pid));
+    EXPECT_EQ(kzslid::readUInt64(bytes.data() + 0x28), kA.startTime);
+    EXPECT_EQ(kzslid::readUInt32(bytes.data() + 0x48), 0u);
+    EXPECT_EQ(kzslid::readUInt64(bytes.data() + 0x60), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 0x6C, bytes.begin() + 0x7C),
+              std::vector<uint8_t>(16, 0));
+
+    // Another process may not close the SameProcess session; its owner closes it.
+    processes_.become(kB);
+    {
+        const kzslid::ScopedLock token(*manager_, status_);
+        EXPECT_FALSE(manager_->querySessionPolicy(token, kDevice, 2, 1, 0, status_));
+        manager_->checkSessionPolicy(token, kDevice, kReserved, status_);
+        EXPECT_EQ(status_.code, kReserved);
+        status_.code = 0;
+    }
+    EXPECT_TRUE(closed.empty());
+    processes_.become(kA);
+    {
+        const kzslid::ScopedLock token(*manager_, status_);
+        manager_->checkSessionPolicy(token, kDevice, kReserved, 1, 1, 0, status_);
+    }
+    EXPECT_FALSE(status_.isError()) << status_.text();
+    EXPECT_EQ(closed, std::vector<uint32_t>{1});
+    EXPECT_TRUE(handles().empty());
+}
+
 TEST_F(SessionManagerTest, AFailedAppendStopsTheListenerAgain) {
     registerClose(&SessionManagerTest::closeRemoving);
     {
