@@ -1,5 +1,7 @@
 #include "kzslid/autoclose/AutoCloseManager.h"
 
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <new>
 #include <system_error>
@@ -113,6 +115,7 @@ void AutoCloseManager::startListening(const SessionKey& key, kzerr::Status& stat
         entry.finished = finished;
         try {
             entry.thread = std::make_shared<std::thread>([listener, finished] {
+                ::prctl(PR_SET_NAME, "kzswitchHX6");  // shows as the driver's in a thread listing
                 listener->run();
                 *finished = true;
             });
