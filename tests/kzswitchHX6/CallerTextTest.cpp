@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzswitchHX6/kzsstutf8/Utf8ToMbs.h"
 #include "support/RaisedError.h"
 
 namespace kzswitchhx6 {
@@ -81,6 +82,44 @@ TEST_F(LocaleText, ThrowingFormCarriesTheConversionCode) {
     EXPECT_EQ(error.component, "kzswitchHX6");
     EXPECT_EQ(error.errorConstant, "err");
     EXPECT_EQ(localeToUtf8OrThrow("\xC3\xA9", false), "\xC3\xA9");
+}
+
+// Back to the locale: validation first, then the ASCII-only refusal, then the locale's answer.
+TEST_F(LocaleText, Utf8ToLocaleValidatesBeforeItConverts) {
+    struct Case {
+        const char* text;
+        int32_t asciiOnly;
+        int32_t code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 0, "old"},
+        {"", 1, 0, "old"},
+        {"PXI1Slot2", 1, 0, "PXI1Slot2"},
+        {"\xC3\xA9", 1, -52002, "old"},
+        {"\xC3\xA9", 0, 0, "\xC3\xA9"},
+        {"a\xF0\x9F\x98\x80", 0, 0, "a\xF0\x9F\x98\x80"},
+        {"x\xC3", 1, -52027, "old"},            // cut short by the end
+        {"\xC3(", 0, -52027, "old"},            // wrong continuation
+        {"\xC0\xAF", 0, -52027, "old"},        // overlong
+        {"\xED\xA0\x80", 0, -52027, "old"},    // surrogate
+        {"\xF4\x90\x80\x80", 0, -52027, "old"},  // above U+10FFFF
+        {"\xFF", 0, -52027, "old"},             // no lead byte
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(utf8ToLocale(c.text, c.asciiOnly, out), c.code) << (c.text ? c.text : "null");
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(Utf8ToLocale, ACharacterTheLocaleCannotHoldIsRefused) {
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    std::string out = "old";
+    EXPECT_EQ(utf8ToLocale("\xE2\x82\xAC", 0, out), -52027);
+    EXPECT_EQ(out, "old");
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 }  // namespace

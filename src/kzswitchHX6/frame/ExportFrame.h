@@ -56,6 +56,32 @@ int32_t languageOf(ViSession vi) {
     return miivi::getLanguageAccessor<SessionType>().getLanguage(ivi);
 }
 
+// Takes vi's lock and runs body() with it held. A failure of the body is reported against vi
+// while the lock is still held; a failure to take the lock is reported against vi 0. Either
+// fills status, which the caller owns.
+template <typename SessionType, typename Translator = miivi::PqlWrapper, typename Body>
+void lockedFrameInto(kzerr::Status& status, ViSession vi, Body&& body) {
+    miivi::IviWrapper ivi(vi);
+    try {
+        miivi::IviSessionLock lock(ivi);
+        try {
+            body();
+        } catch (...) {
+            detail::reportFor<SessionType, Translator>(vi, status);
+        }
+    } catch (...) {
+        detail::reportFor<SessionType, Translator>(0, status);
+    }
+}
+
+// lockedFrameInto with a status of its own; returns the status code.
+template <typename SessionType, typename Translator = miivi::PqlWrapper, typename Body>
+ViStatus lockedFrame(ViSession vi, Body&& body) {
+    kzerr::ScopedStatus status;
+    lockedFrameInto<SessionType, Translator>(status, vi, body);
+    return status.code;
+}
+
 // Takes vi's lock, finds its driver session and runs body(session). A failure of the lookup or
 // the body is reported against vi while the lock is still held; a failure to take the lock is
 // reported against vi 0. Returns the status code, or the body's own result (when it has one)
@@ -64,24 +90,16 @@ template <typename SessionType, typename Translator = miivi::PqlWrapper, typenam
 ViStatus standardFrame(ViSession vi, Body&& body) {
     using Result = std::invoke_result_t<Body&, SessionType&>;
     kzerr::ScopedStatus status;
-    miivi::IviWrapper ivi(vi);
     ViStatus result = 0;
-    try {
-        miivi::IviSessionLock lock(ivi);
-        try {
-            // Released before the report and the unlock.
-            const std::shared_ptr<SessionType> session = miivi::findSession<SessionType>(vi);
-            if constexpr (detail::kReturnsResult<Result>) {
-                result = static_cast<ViStatus>(body(*session));
-            } else {
-                body(*session);
-            }
-        } catch (...) {
-            detail::reportFor<SessionType, Translator>(vi, status);
+    lockedFrameInto<SessionType, Translator>(status, vi, [&] {
+        // Released before the report and the unlock.
+        const std::shared_ptr<SessionType> session = miivi::findSession<SessionType>(vi);
+        if constexpr (detail::kReturnsResult<Result>) {
+            result = static_cast<ViStatus>(body(*session));
+        } else {
+            body(*session);
         }
-    } catch (...) {
-        detail::reportFor<SessionType, Translator>(0, status);
-    }
+    });
     return status.code != 0 || !detail::kReturnsResult<Result> ? status.code : result;
 }
 
