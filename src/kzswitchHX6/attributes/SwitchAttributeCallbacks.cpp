@@ -2,17 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
-#include "errors/ScopedStatus.h"
 #include "kzswitchHX6/DriverComponent.h"
 #include "kzswitchHX6/attributes/SwitchAttributeIds.h"
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/frame/ExportFrame.h"
 #include "kzswitchHX6/session/Session.h"
-#include "miivi/iviwrapper/IviSessionLock.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/LanguageAccessor.h"
 
@@ -33,24 +32,12 @@ constexpr uint32_t kDeviceWideSpan = KZSWITCH_ATTR_WIRE_MODE - KZSWITCH_ATTR_SET
     error.raise();
 }
 
-// Runs body(session) under vi's session lock, as the exports do: the engine called us from
-// inside an attribute access that holds the lock already. Returns the status code; a failure
-// is recorded with the engine (against vi under the lock, else against no session).
+// Runs body() under vi's session lock, as the exports do: the engine called us from inside an
+// attribute access that holds the lock already. Returns the status code; a failure is recorded
+// with the engine (against vi under the lock, else against no session).
 template <typename Body>
 ViStatus callbackFrame(ViSession vi, Body&& body) {
-    kzerr::ScopedStatus status;
-    miivi::IviWrapper ivi(vi);
-    try {
-        miivi::IviSessionLock lock(ivi);
-        try {
-            body();
-        } catch (...) {
-            detail::reportFor<Session, miivi::PqlWrapper>(vi, status);
-        }
-    } catch (...) {
-        detail::reportFor<Session, miivi::PqlWrapper>(0, status);
-    }
-    return status.code;
+    return lockedFrame<Session>(vi, std::forward<Body>(body));
 }
 
 // What one callback forwards to: the driver session of vi (held for the call), its active core
