@@ -3,7 +3,7 @@
 #       -DC_FLAGS=... -DCXX_FLAGS=... -DC_CONFIG_FLAGS=... -DCXX_CONFIG_FLAGS=...
 #       -DSANITIZE=ON|OFF -P InstalledExample.cmake
 # Configures the project for the prefix <scratch folder>/prefix (the shared-files directory lies
-# below it too, so the install writes nothing outside), builds only libkzhx6 and the
+# below it too, so the install writes nothing outside), builds only the libraries and the
 # example, installs them with the topology data and runs the installed example against the
 # installed library with nothing but that library's folder on the loader path: no relocation
 # library, so the library must find its data where the install put it.
@@ -33,7 +33,7 @@ step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G "${GENERATOR}" $
   -DCMAKE_C_COMPILER_LAUNCHER=${C_LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER}
   -DKZ_SANITIZE=${SANITIZE} -DKZ_BUILD_TESTS=OFF -DKZ_BUILD_BENCHMARKS=OFF
   -DKZ_BUILD_FUZZERS=OFF)
-step(build ${CMAKE_COMMAND} --build ${build} --target kzhx6 kzhx6_example)
+step(build ${CMAKE_COMMAND} --build ${build} --target kzhx6 kzSwitchHX6 kzhx6_example)
 step(install ${CMAKE_COMMAND} --install ${build})
 step(install-example ${CMAKE_COMMAND} --install ${build} --component examples)
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "errors/Status.h"
+#include "kzvitypes.h"
+
+namespace kzswitchhx6 {
+
+// The text of a failed status for the graphical host: in the process's default language, with
+// its static and dynamic descriptions and nested errors. A failing translation never replaces
+// the status's own error; its text is whatever the translator made of it.
+std::string hostErrorText(kzerr::Status& status);
+
+// hostErrorText into a caller's buffer of bufferSize bytes, cut and NUL-ended; nothing for a
+// size of 0 or less or a null buffer.
+void copyHostErrorText(kzerr::Status& status, ViInt32 bufferSize, ViChar buffer[]);
+
+}  // namespace kzswitchhx6

@@ -1,0 +1,172 @@
+// Opening and closing driver sessions.
+
+#include <memory>
+#include <string>
+
+#include "errors/ScopedStatus.h"
+#include "kzSwitchHX6.h"
+#include "kzslid/autoclose/CloseFunction.h"
+#include "kzswitchHX6/exports/HostText.h"
+#include "kzswitchHX6/frame/ExportFrame.h"
+#include "kzswitchHX6/init/DriverGlobals.h"
+#include "kzswitchHX6/init/InitSession.h"
+#include "kzswitchHX6/session/Session.h"
+#include "kzxlator/HostLanguage.h"
+
+using kzswitchhx6::Session;
+
+namespace {
+
+// Every init reports a failure with the engine's session-less error information.
+template <typename Steps>
+ViStatus initFrame(Steps&& steps) {
+    return kzswitchhx6::withoutSessionFrame<Session>(steps);
+}
+
+// The graphical host gets the text of a failed init in its buffer as well.
+ViStatus withErrorText(ViStatus code, ViInt32 errorBufferSize, ViChar errorDescription[]) {
+    if (code != 0) {
+        ViStatus scratch = 0;
+        kzSwitchHX6_GetError(VI_NULL, &scratch, errorBufferSize, errorDescription);
+    }
+    return code;
+}
+
+int32_t hostLanguage() {
+    return static_cast<int32_t>(kzxlator::detectHostLanguage());
+}
+
+ViStatus initWithOptions(ViRsrc resourceName, ViBoolean resetDevice, ViConstString optionString,
+                         ViSession* vi) {
+    return initFrame([&] {
+        if (vi != nullptr) {
+            *vi = 0;
+        }
+        const int32_t language = kzswitchhx6::optionStringLanguage(optionString);
+        kzswitchhx6::initSession(resourceName, resetDevice, optionString, language, false,
+                                 kzswitchhx6::errorAccessor(), vi);
+    });
+}
+
+ViStatus initWithTopology(ViRsrc resourceName, ViConstString topology, ViBoolean simulate,
+                          ViBoolean resetDevice, ViSession* vi, int32_t language, bool hostFlag) {
+    return initFrame([&] {
+        if (vi != nullptr) {
+            *vi = 0;
+        }
+        const std::string options = kzswitchhx6::topologyOptionString(topology, simulate);
+        kzswitchhx6::initSession(resourceName, resetDevice, options.c_str(), language, hostFlag,
+                                 kzswitchhx6::errorAccessor(), vi);
+    });
+}
+
+// Close's work, with the failure left in status: the machine-wide record, then the driver
+// session (its core sessions close with it), then the engine session, whatever failed before.
+void closeSession(ViSession vi, kzerr::Status& status) {
+    kzerr::ScopedStatus managerStatus;
+    kzslid::SessionInformationManager* manager =
+        kzswitchhx6::sessionManagerHolder().get(managerStatus);
+    if (managerStatus.code < 0) {
+        status.mergeFrom(std::move(managerStatus));
+        return;
+    }
+    // A lock that failed leaves the table alone; either failure is not close's.
+    kzerr::ScopedStatus tableStatus;
+    const kzslid::ScopedLock token(*manager, tableStatus);
+    manager->removeSessionInformation(token, vi, tableStatus);
+
+    struct DisposeAtEnd {
+        ViSession vi;
+        ~DisposeAtEnd() { miivi::IviWrapper(vi).Dispose(1); }
+    } dispose{vi};
+    kzswitchhx6::lockedFrameInto<Session>(status, vi, [&] { miivi::removeSession<Session>(vi); });
+}
+
+}  // namespace
+
+extern "C" {
+
+ViStatus kzSwitchHX6_init(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice, ViSession* vi) {
+    return initFrame([&] {
+        kzswitchhx6::initSession(resourceName, resetDevice, "", 0, false,
+                                 kzswitchhx6::errorAccessor(), vi);
+    });
+}
+
+ViStatus kzSwitchHX6_InitWithOptions(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice,
+                                     ViConstString optionString, ViSession* vi) {
+    return initWithOptions(resourceName, resetDevice, optionString, vi);
+}
+
+ViStatus kzSwitchHX6_InitWithOptionsForROSK(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice,
+                                            ViConstString optionString, ViSession* vi) {
+    return initWithOptions(resourceName, resetDevice, optionString, vi);
+}
+
+ViStatus kzSwitchHX6_InitWithTopology(ViRsrc resourceName, ViConstString topology,
+                                      ViBoolean simulate, ViBoolean resetDevice, ViSession* vi) {
+    return initWithTopology(resourceName, topology, simulate, resetDevice, vi, 0, false);
+}
+
+ViStatus GD_kzSwitchHX6_init(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice, ViSession* vi,
+                             ViInt32 errorBufferSize, ViChar errorDescription[]) {
+    const ViStatus code = initFrame([&] {
+        kzswitchhx6::initSession(resourceName, resetDevice, "", hostLanguage(), true,
+                                 kzswitchhx6::errorAccessor(), vi);
+    });
+    return withErrorText(code, errorBufferSize, errorDescription);
+}
+
+ViStatus GD_kzSwitchHX6_InitWithOptions(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice,
+                                        ViConstString optionString, ViSession* vi,
+                                        ViInt32 errorBufferSize, ViChar errorDescription[]) {
+    const ViStatus code = initFrame([&] {
+        kzswitchhx6::initSession(resourceName, resetDevice, optionString, hostLanguage(), true,
+                                 kzswitchhx6::errorAccessor(), vi);
+    });
+    return withErrorText(code, errorBufferSize, errorDescription);
+}
+
+ViStatus GD_kzSwitchHX6_InitWithTopology(ViRsrc resourceName, ViConstString topology,
+                                         ViBoolean simulate, ViBoolean resetDevice, ViSession* vi,
+                                         ViInt32 errorBufferSize, ViChar errorDescription[]) {
+    const ViStatus code = initWithTopology(resourceName, topology, simulate, resetDevice, vi,
+                                           hostLanguage(), true);
+    return withErrorText(code, errorBufferSize, errorDescription);
+}
+
+ViStatus kzSwitchHX6_IviInit(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice, ViSession vi) {
+    // The engine session is the class driver's: nothing is recorded or disposed of here.
+    return kzswitchhx6::lockedFrame<Session>(vi, [&] {
+        kzswitchhx6::initIviSession(resourceName, resetDevice,
+                                    std::make_unique<miivi::IviWrapper>(vi), 0, false,
+                                    kzswitchhx6::errorAccessor());
+    });
+}
+
+ViStatus kzSwitchHX6_close(ViSession vi) {
+    kzerr::ScopedStatus status;
+    closeSession(vi, status);
+    return status.code;
+}
+
+ViStatus kzSwitchHX6_IviClose(ViSession vi) {
+    return kzswitchhx6::lockedFrame<Session>(vi, [&] { miivi::removeSession<Session>(vi); });
+}
+
+ViStatus GD_kzSwitchHX6_close(ViSession vi, ViInt32 errorBufferSize, ViChar errorDescription[]) {
+    // The text comes from close's own status: the engine's record of it went with the session.
+    kzerr::ScopedStatus status;
+    closeSession(vi, status);
+    if (status.code < 0) {
+        kzswitchhx6::copyHostErrorText(status, errorBufferSize, errorDescription);
+    }
+    return status.code;
+}
+
+ViStatus kzSwitchHX6_SetCloseFunctionPointer(ViStatus (*closeFunction)(ViSession vi)) {
+    kzslid::setCloseFunction(closeFunction);
+    return 0;
+}
+
+}  // extern "C"
