@@ -1,0 +1,145 @@
+// The graphical host's operations on a module named by its resource name, without an engine
+// session: a failure's text goes into the host string handle given last.
+
+#include <stdexcept>
+#include <string>
+
+#include "errors/ScopedStatus.h"
+#include "kzSwitchHX6.h"
+#include "kzswitchHX6/attributes/StoreHostString.h"
+#include "kzswitchHX6/channels/ChannelLists.h"
+#include "kzswitchHX6/exports/HostText.h"
+#include "kzswitchHX6/frame/StatusFromCurrentException.h"
+#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzswitchHX6/session/TopologyHelper.h"
+#include "kzswitchHX6/sessionless/DeviceAccess.h"
+#include "kzswitchHX6/sessionless/Sessionless.h"
+
+using kzswitchhx6::Sessionless;
+using kzswitchhx6::SessionlessDevice;
+
+namespace {
+
+// The public handle and the core's have the same layout.
+kzswitchhx6::HostStringHandle* hostHandle(kzSwitchHX6_HostStringHandle* handle) {
+    return reinterpret_cast<kzswitchhx6::HostStringHandle*>(handle);
+}
+
+// The bare frame whose failure is also rendered into the caller's handle; after success the
+// handle is not touched.
+template <typename Body>
+ViStatus hostFrame(kzSwitchHX6_HostStringHandle errorDescription, Body&& body) {
+    kzerr::ScopedStatus status;
+    try {
+        body();
+    } catch (...) {
+        kzswitchhx6::statusFromCurrentException(status);
+        try {
+            const std::string text = kzswitchhx6::hostErrorText(status);
+            kzswitchhx6::storeHostString(text.size(), text.c_str(), hostHandle(&errorDescription));
+        } catch (...) {
+            // The code still reaches the caller.
+        }
+    }
+    return status.code;
+}
+
+// The module checked for its configured topology, then operation(sessionless, device).
+template <typename Operation>
+ViStatus onCheckedModule(ViConstString resourceName,
+                         kzSwitchHX6_HostStringHandle errorDescription, Operation&& operation) {
+    return hostFrame(errorDescription, [&] {
+        SessionlessDevice device(resourceName);
+        kzswitchhx6::checkConfiguredTopology(device.binding(), device.lookup());
+        Sessionless sessionless(&device.binding());
+        operation(sessionless, device);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+ViStatus GD_kzSwitchHX6_WaitForDebounce(ViConstString resourceName,
+                                        kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [](Sessionless&, SessionlessDevice& device) {
+                               device.binding().waitForSettle(
+                                   kzswitchhx6::kSessionlessSettleWaitMs);
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_RelayControl(ViConstString resourceName, ViConstString relayName,
+                                     ViInt32 relayAction, ViBoolean waitForDebounce,
+                                     kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [&](Sessionless& sessionless, SessionlessDevice&) {
+                               sessionless.relayControl(kzswitchhx6::callerTextToUtf8(relayName),
+                                                        relayAction, waitForDebounce);
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_Connect(ViConstString resourceName, ViConstString channel1,
+                                ViConstString channel2, ViBoolean waitForDebounce,
+                                kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [&](Sessionless& sessionless, SessionlessDevice&) {
+                               sessionless.connect(channel1, channel2, waitForDebounce);
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_Disconnect(ViConstString resourceName, ViConstString channel1,
+                                   ViConstString channel2, ViBoolean waitForDebounce,
+                                   kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [&](Sessionless& sessionless, SessionlessDevice&) {
+                               sessionless.disconnect(channel1, channel2, waitForDebounce);
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_DisconnectAll(ViConstString resourceName, ViBoolean waitForDebounce,
+                                      kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [&](Sessionless& sessionless, SessionlessDevice&) {
+                               sessionless.disconnectAll(waitForDebounce);
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_GetAttributeString(ViConstString resourceName, ViAttr attributeId,
+                                           ViConstString channelName,
+                                           kzSwitchHX6_HostStringHandle attributeValue,
+                                           kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(resourceName, errorDescription,
+                           [&](Sessionless& sessionless, SessionlessDevice&) {
+                               sessionless.getAttributeStringToHost(attributeId, channelName,
+                                                                    hostHandle(&attributeValue));
+                           });
+}
+
+ViStatus GD_kzSwitchHX6_SetRelayCount(ViConstString resourceName, ViConstString relayName,
+                                      ViInt32 relayCount,
+                                      kzSwitchHX6_HostStringHandle errorDescription) {
+    return onCheckedModule(
+        resourceName, errorDescription, [&](Sessionless&, SessionlessDevice& device) {
+            const std::string relay = kzswitchhx6::callerTextToUtf8(relayName);
+            // One count is supplied: a list would make the core store what lies beyond it.
+            kzswitchhx6::requireSingleRelayName(relay.c_str());
+            const auto count = static_cast<uint32_t>(relayCount);
+            device.binding().setRelayCounts(relay.c_str(), &count);
+        });
+}
+
+ViStatus GD_kzSwitchHX6_ResetWithTopology(ViConstString resourceName, ViConstString topology,
+                                          kzSwitchHX6_HostStringHandle errorDescription) {
+    // No configured-topology check: the module is about to be reset anyway.
+    return hostFrame(errorDescription, [&] {
+        SessionlessDevice device(resourceName);
+        if (topology == nullptr) {
+            throw std::invalid_argument("null topology");
+        }
+        kzswitchhx6::TopologyHelper resolver(topology, &device.binding(), &device.lookup());
+        device.binding().reset(resolver.resolveTopology().c_str());
+    });
+}
+
+}  // extern "C"
