@@ -23,6 +23,7 @@ public:
     const char* coerce(const std::string& name);
     // Null outside 1 to the number of channels.
     const char* nth(ViInt32 index);
+    ViInt32 count() const { return static_cast<ViInt32>(physical_.size()); }
     // The first virtual name set for a physical name, or the name itself; null when the name
     // is not a channel of the table (unless unlisted channels are allowed).
     const char* userName(const std::string& physical);

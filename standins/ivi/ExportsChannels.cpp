@@ -10,6 +10,8 @@ using namespace ivistandin;
 
 namespace {
 
+constexpr ViAttr kChannelCountAttribute = 1050203;
+
 // Runs find(table) under the session lock and stores the name it gives; failure answers
 // missing when it gives none.
 template <typename Find>
@@ -58,7 +60,14 @@ ViStatus Ivi_BuildChannelTable(ViSession vi, ViConstString channelList,
                 return lock.status();
             }
             std::lock_guard<std::mutex> hold(session->data());
-            return session->channels.build(channelList, allowUnlistedChannels != VI_FALSE);
+            const ViStatus built =
+                session->channels.build(channelList, allowUnlistedChannels != VI_FALSE);
+            // The engine keeps IVI_ATTR_CHANNEL_COUNT in step with the table.
+            const auto channelCount = session->attributes.find(kChannelCountAttribute);
+            if (built == VI_SUCCESS && channelCount != session->attributes.end()) {
+                channelCount->second.int32 = session->channels.count();
+            }
+            return built;
         });
 }
 

@@ -57,6 +57,13 @@ TEST_F(ChannelTest, CountsChannelsFromOneAndNamesThemForTheUser) {
 }
 
 TEST_F(ChannelTest, ANewTableReplacesTheOldOneAndKeepsHandedOutNames) {
+    // The engine's channel count follows the table.
+    const auto channelCount = [this] {
+        ViInt32 count = -1;
+        EXPECT_EQ(VI_SUCCESS, Ivi_GetAttributeViInt32(vi, VI_NULL, 1050203, 0, &count));
+        return count;
+    };
+    EXPECT_EQ(3, channelCount());
     ViConstString first = nullptr;
     ASSERT_EQ(VI_SUCCESS, Ivi_GetNthChannelString(vi, 1, &first));
     // Refused lists leave the table as it was.
@@ -64,14 +71,17 @@ TEST_F(ChannelTest, ANewTableReplacesTheOldOneAndKeepsHandedOutNames) {
     EXPECT_EQ(IVISTANDIN_ERROR_BAD_PARAMETER, Ivi_BuildChannelTable(vi, "a,,b", VI_FALSE, VI_NULL));
     ViConstString name = nullptr;
     EXPECT_EQ(VI_SUCCESS, Ivi_GetNthChannelString(vi, 3, &name));
+    EXPECT_EQ(3, channelCount());
 
     ASSERT_EQ(VI_SUCCESS, Ivi_BuildChannelTable(vi, "a", VI_FALSE, VI_NULL));
     EXPECT_EQ(IVISTANDIN_ERROR_BAD_PARAMETER, Ivi_GetNthChannelString(vi, 2, &name));
     EXPECT_EQ(IVISTANDIN_ERROR_UNKNOWN_CHANNEL, Ivi_CoerceChannelName(vi, "Input", &name));
     EXPECT_STREQ("ch1", first);
+    EXPECT_EQ(1, channelCount());
 
     ASSERT_EQ(VI_SUCCESS, Ivi_BuildChannelTable(vi, "", VI_FALSE, VI_NULL));
     EXPECT_EQ(IVISTANDIN_ERROR_BAD_PARAMETER, Ivi_GetNthChannelString(vi, 1, &name));
+    EXPECT_EQ(0, channelCount());
     // Admitting unlisted channels makes every other name its own.
     ASSERT_EQ(VI_SUCCESS, Ivi_BuildChannelTable(vi, "", VI_TRUE, VI_NULL));
     ASSERT_EQ(VI_SUCCESS, Ivi_CoerceChannelName(vi, "anything", &name));
