@@ -24,12 +24,16 @@ const char* Exception::what() const noexcept {
     return ExceptionBase::what();
 }
 
+void throwStatus(Status&& status) {
+    Exception error;
+    error.status().mergeFrom(std::move(status));
+    status.release();
+    throw error;
+}
+
 ThrowingStatus::~ThrowingStatus() noexcept(false) {
     if (code < 0 && std::uncaught_exceptions() == 0) {
-        Exception error;
-        error.status().mergeFrom(std::move(*this));
-        release();
-        throw error;
+        throwStatus(std::move(*this));
     }
     release();
 }

@@ -38,6 +38,9 @@ public:
     const char* what() const noexcept override;
 };
 
+// Throws the status's code and details as Exception; the status keeps nothing of them.
+[[noreturn]] void throwStatus(Status&& status);
+
 // A status whose scope end throws its error as Exception (never while another exception
 // unwinds the stack) and always releases its buffer.
 struct ThrowingStatus : Status {

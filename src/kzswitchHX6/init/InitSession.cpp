@@ -40,15 +40,9 @@ constexpr uint64_t kAuxiliaryValue = 64;
 constexpr int32_t kPriority = 0;
 constexpr uint8_t kNilGuid[16] = {};
 
-[[noreturn]] void raiseStatus(kzerr::Status& status) {
-    kzerr::Exception error;
-    error.status().mergeFrom(std::move(status));
-    throw error;
-}
-
 void throwIfFailed(kzerr::Status& status) {
     if (status.code < 0) {
-        raiseStatus(status);
+        kzerr::throwStatus(std::move(status));
     }
 }
 

@@ -64,12 +64,6 @@ constexpr int32_t kClassSpecMinorVersion = 0;
     error.raise();
 }
 
-[[noreturn]] void raiseStatus(kzerr::Status& status) {
-    kzerr::Exception error;
-    error.status().mergeFrom(std::move(status));
-    throw error;
-}
-
 // A caller's size: a negative one declares the buffer large enough for the whole text.
 size_t declaredSize(int32_t bufferSize) {
     return bufferSize < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(bufferSize);
@@ -126,7 +120,7 @@ Session::Session(const char* resourceName, std::unique_ptr<miivi::IviWrapper> wr
         error.raise();
     }
     if (languageStatus.code < 0) {
-        raiseStatus(languageStatus);
+        kzerr::throwStatus(std::move(languageStatus));
     }
     inherent_.ioResourceDescriptor.set(descriptor);
     attach(factory_->createSession(deviceName_.c_str(), openedSimulated_));
