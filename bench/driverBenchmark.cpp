@@ -1,0 +1,157 @@
+// What the IVI driver adds to the main road: kzSwitchHX6_Connect then kzSwitchHX6_Disconnect of
+// one pair on a simulated IVI session, beside kzhx6_connect then kzhx6_disconnect of the same
+// pair on a simulated core session of the same topology. The driver's share per call: the
+// engine's session lock, the registry lookup of the driver session, the engine's coercion of
+// both channel names, the joined path text and the status record that the binding passes to the
+// same core export. One iteration is one connect plus one disconnect. Run it as
+// build/bench/run_driverBenchmark, which points the libraries at data/topology and the driver's
+// session table at a state directory in the build tree.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "ivi/IviStandin.h"
+#include "kzSwitchHX6.h"
+#include "kzhx6.h"
+
+namespace {
+
+constexpr char kMux[] = "6612/1-Wire 158x1 Mux";
+constexpr char kMatrix[] = "6620/2-Wire 4x64 Matrix";
+
+std::string coreError(uint64_t session) {
+    std::string text(kzhx6_getLastErrorJSON(session, nullptr, 0), '\0');
+    kzhx6_getLastErrorJSON(session, text.data(), text.size());
+    return text;
+}
+
+std::string driverError(ViSession vi) {
+    ViStatus code = 0;
+    const ViStatus needed = kzSwitchHX6_GetError(vi, &code, 0, nullptr);
+    if (needed <= 0) {
+        return "no recorded error";
+    }
+    std::string text(static_cast<size_t>(needed), '\0');
+    kzSwitchHX6_GetError(vi, &code, needed, text.data());
+    return text;
+}
+
+// A simulated module opened through the core library for the length of the scope.
+class CoreSession {
+public:
+    explicit CoreSession(const char* topology) {
+        opened_ = kzhx6_openSimulated(nullptr, topology, &handle_, nullptr) >= 0;
+    }
+    CoreSession(const CoreSession&) = delete;
+    CoreSession& operator=(const CoreSession&) = delete;
+    ~CoreSession() {
+        if (opened_) {
+            kzhx6_closeSession(handle_, nullptr);
+        }
+    }
+
+    bool opened() const { return opened_; }
+    uint64_t handle() const { return handle_; }
+
+private:
+    uint64_t handle_ = 0;
+    bool opened_ = false;
+};
+
+// A simulated module opened through the driver, without a resource name, for the length of the
+// scope.
+class DriverSession {
+public:
+    explicit DriverSession(const char* topology) {
+        char resourceName[] = "";
+        opened_ = kzSwitchHX6_InitWithTopology(resourceName, topology, VI_TRUE, VI_FALSE, &vi_) >=
+                  VI_SUCCESS;
+    }
+    DriverSession(const DriverSession&) = delete;
+    DriverSession& operator=(const DriverSession&) = delete;
+    ~DriverSession() {
+        if (opened_) {
+            kzSwitchHX6_close(vi_);
+        }
+    }
+
+    bool opened() const { return opened_; }
+    ViSession vi() const { return vi_; }
+
+private:
+    ViSession vi_ = VI_NULL;
+    bool opened_ = false;
+};
+
+void coreConnectThenDisconnect(benchmark::State& state, const char* topology,
+                               const std::string& first, const std::string& second) {
+    const CoreSession session(topology);
+    if (!session.opened()) {
+        state.SkipWithError(("cannot open the module: " + coreError(0)).c_str());
+        return;
+    }
+    const uint64_t handle = session.handle();
+    const std::string pair = first + "->" + second;
+    if (kzhx6_connect(handle, pair.c_str(), nullptr) < 0 ||
+        kzhx6_disconnect(handle, pair.c_str(), nullptr) < 0) {
+        state.SkipWithError(("the pair does not connect: " + coreError(handle)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kzhx6_connect(handle, pair.c_str(), nullptr));
+        benchmark::DoNotOptimize(kzhx6_disconnect(handle, pair.c_str(), nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void driverConnectThenDisconnect(benchmark::State& state, const char* topology,
+                                 const std::string& first, const std::string& second) {
+    const DriverSession session(topology);
+    if (!session.opened()) {
+        state.SkipWithError(("cannot open the module: " + driverError(VI_NULL)).c_str());
+        return;
+    }
+    const ViSession vi = session.vi();
+    if (kzSwitchHX6_Connect(vi, first.c_str(), second.c_str()) < 0 ||
+        kzSwitchHX6_Disconnect(vi, first.c_str(), second.c_str()) < 0) {
+        state.SkipWithError(("the pair does not connect: " + driverError(vi)).c_str());
+        return;
+    }
+    // Our stand-in engine logs every engine call for the tests; a log that grows for millions of
+    // calls would be timed as the driver's work, and a real engine keeps none. Emptied now and
+    // then, its remaining cost per call is small but still counted against the driver.
+    int sinceCleared = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kzSwitchHX6_Connect(vi, first.c_str(), second.c_str()));
+        benchmark::DoNotOptimize(kzSwitchHX6_Disconnect(vi, first.c_str(), second.c_str()));
+        if (++sinceCleared == 256) {
+            ivistandin_clearCalls();
+            sinceCleared = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CoreMuxDirectPair(benchmark::State& state) {
+    coreConnectThenDisconnect(state, kMux, "ch157", "com0");
+}
+BENCHMARK(BM_CoreMuxDirectPair);
+
+void BM_DriverMuxDirectPair(benchmark::State& state) {
+    driverConnectThenDisconnect(state, kMux, "ch157", "com0");
+}
+BENCHMARK(BM_DriverMuxDirectPair);
+
+void BM_CoreMatrixDirectPair(benchmark::State& state) {
+    coreConnectThenDisconnect(state, kMatrix, "r3", "c63");
+}
+BENCHMARK(BM_CoreMatrixDirectPair);
+
+void BM_DriverMatrixDirectPair(benchmark::State& state) {
+    driverConnectThenDisconnect(state, kMatrix, "r3", "c63");
+}
+BENCHMARK(BM_DriverMatrixDirectPair);
+
+}  // namespace
+
+BENCHMARK_MAIN();
