@@ -22,18 +22,34 @@ public:
     KZ_COM_INTERFACE_ENTRY_IID(sysapix::kIID_IpqSysPropertyBag, IpqSysPropertyBag4)
     KZ_COM_MAP_END()
 
-    HRESULT Slot3() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot4() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot5() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot6() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot7() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot8() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot9() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot10() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot11() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot12() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot14() override { return kzcom::kE_NOTIMPL; }
-    HRESULT Slot18() override { return kzcom::kE_NOTIMPL; }
+    // The driver's client only reads bags and writes the search filter's text.
+    HRESULT EnumTags(IpqSysEnumPropertyTag**) override { return kzcom::kE_NOTIMPL; }
+    HRESULT HasTag(uint32_t) override { return kzcom::kE_NOTIMPL; }
+    HRESULT GetType(uint32_t, int32_t*) override { return kzcom::kE_NOTIMPL; }
+    HRESULT Remove(uint32_t) override { return kzcom::kE_NOTIMPL; }
+    HRESULT Clear() override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetBool(uint32_t, int32_t) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetInt32(uint32_t, int32_t) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetUInt32(uint32_t, uint32_t) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetDouble(uint32_t, double) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetGUID(uint32_t, _GUID) override { return kzcom::kE_NOTIMPL; }
+    HRESULT Reserved() override { return kzcom::kE_NOTIMPL; }
+    HRESULT GetDouble(uint32_t, double*) override { return kzcom::kE_NOTIMPL; }
+    HRESULT GetTimestampFields(uint32_t, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                               int32_t*) override {
+        return kzcom::kE_NOTIMPL;
+    }
+    HRESULT Clone(IpqSysPropertyBag4**) override { return kzcom::kE_NOTIMPL; }
+    HRESULT ClearModified() override { return kzcom::kE_NOTIMPL; }
+    HRESULT EnumModifiedTags(IpqSysEnumPropertyTag**) override { return kzcom::kE_NOTIMPL; }
+    HRESULT GetTimestamp(uint32_t, pqSysAttrTimestampUTC*) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetTimestamp(uint32_t, const pqSysAttrTimestampUTC*) override {
+        return kzcom::kE_NOTIMPL;
+    }
+    HRESULT Lock() override { return kzcom::kE_NOTIMPL; }
+    HRESULT Unlock() override { return kzcom::kE_NOTIMPL; }
+    HRESULT ClearModifiedTag(uint32_t, int32_t*) override { return kzcom::kE_NOTIMPL; }
+    HRESULT SetModifiedTag(uint32_t) override { return kzcom::kE_NOTIMPL; }
 
     HRESULT SetString(uint32_t tag, const wchar_t* text) override {
         if (faults().failedSetTag == tag && faults().setResult != 0) {
