@@ -2,19 +2,23 @@
 
 namespace sass {
 
-bool hasMultiplexerConflict(const MuxMap& muxList, const ConnectionStates& connectionStates,
-                            ChannelIndex common, ChannelIndex member) {
-    const auto found = muxList.find(common);
-    if (found == muxList.end() || found->second.count(member) == 0) {
-        return false;
-    }
-    const ConnectionStateRow& row = connectionStates.at(common);
-    for (const ChannelIndex other : found->second) {
-        if (row.at(other).hopConnected()) {
+bool servesOneOf(const std::set<ChannelIndex>& members, const ConnectionStateRow& commonRow) {
+    // A common holds few hops, so its row is scanned for them before any channel is looked up.
+    const ConnectionState* cell = commonRow.data();
+    const size_t cellCount = commonRow.size();
+    for (size_t other = 0; other < cellCount; ++other) {
+        if (cell[other].hopConnected() && members.count(ChannelIndex(other)) != 0) {
             return true;
         }
     }
     return false;
+}
+
+bool hasMultiplexerConflict(const MuxMap& muxList, const ConnectionStates& connectionStates,
+                            ChannelIndex common, ChannelIndex member) {
+    const auto found = muxList.find(common);
+    return found != muxList.end() && found->second.count(member) != 0 &&
+           servesOneOf(found->second, connectionStates.at(common));
 }
 
 bool runsThroughMultiplexer(const MuxMap& muxList, const std::vector<ChannelIndex>& route) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "sass/structures/ChannelIndex.h"
@@ -7,6 +8,10 @@
 #include "sass/topology/Topology.h"
 
 namespace sass {
+
+// The common, whose row of the connection matrix this is, is one hop of a connected path to one of
+// its channels.
+bool servesOneOf(const std::set<ChannelIndex>& members, const ConnectionStateRow& commonRow);
 
 // common is a multiplexer common, member one of its channels, and the common is already one hop
 // of a connected path to one of its channels: a second channel may not join it.

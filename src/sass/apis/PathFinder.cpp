@@ -1,15 +1,20 @@
 #include "sass/apis/PathFinder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/filtered_graph.hpp>
 #include <boost/property_map/property_map.hpp>
 
 #include "sass/apis/MultiplexerRules.h"
 #include "sass/apis/PathStatus.h"
 #include "sass/switchstate/ChannelState.h"
 #include "sass/switchstate/StoredPathLookup.h"
+#include "sass/topology/RoutingGraph.h"
 
 namespace sass {
 namespace {
@@ -24,6 +29,81 @@ struct SaturatingHops {
         return sum >= kUnreached ? kUnreached : static_cast<Distance>(sum);
     }
 };
+
+// The pairs of the routing graph that one search may use under the switch state of its moment:
+// both ends are an end of the search or a free configuration channel, at least one is the
+// latter, and neither end is a multiplexer common that serves the other while it already serves
+// one of its channels.
+class UsablePairs {
+public:
+    UsablePairs(const RoutingGraph& graph, const SwitchState& state, const MuxMap& muxList,
+                ChannelIndex first, ChannelIndex second)
+        : graph_(graph),
+          connectionStates_(state.connectionStates),
+          muxList_(muxList),
+          roles_(boost::num_vertices(graph), 0) {
+        const ChannelStates& channelStates = state.channelStates;
+        const ChannelState* channel = channelStates.data();
+        const size_t channelCount = std::min(channelStates.capacity(), roles_.size());
+        for (size_t index = 0; index < channelCount; ++index) {
+            if (channel[index].usage() == kConfigurationChannel &&
+                channel[index].previousHop().isNone()) {
+                roles_[index] = kFreeConfiguration;
+            }
+        }
+        roles_[first] |= kEnd;
+        roles_[second] |= kEnd;
+    }
+
+    bool operator()(const RoutingGraph::edge_descriptor& edge) const {
+        const RoutingEdge& pair = graph_[edge];
+        const uint8_t lower = roles_[pair.lower];
+        const uint8_t upper = roles_[pair.upper];
+        if (((lower | upper) & kFreeConfiguration) == 0 || (lower & kUsable) == 0 ||
+            (upper & kUsable) == 0) {
+            return false;
+        }
+        return !(pair.lowerServesUpper && servesAlready(pair.lower)) &&
+               !(pair.upperServesLower && servesAlready(pair.upper));
+    }
+
+private:
+    static constexpr uint8_t kFreeConfiguration = 0x01;
+    static constexpr uint8_t kEnd = 0x02;
+    static constexpr uint8_t kUsable = kFreeConfiguration | kEnd;
+    static constexpr uint8_t kServingKnown = 0x04;
+    static constexpr uint8_t kServing = 0x08;
+
+    // Worked out for a common when a search first meets it, then kept.
+    bool servesAlready(ChannelIndex common) const {
+        uint8_t& role = roles_[common];
+        if ((role & kServingKnown) == 0) {
+            const auto members = muxList_.find(common);
+            const bool serving = members != muxList_.end() &&
+                                 servesOneOf(members->second, connectionStates_.at(common));
+            role = static_cast<uint8_t>(role | kServingKnown | (serving ? kServing : 0));
+        }
+        return (role & kServing) != 0;
+    }
+
+    const RoutingGraph& graph_;
+    const ConnectionStates& connectionStates_;
+    const MuxMap& muxList_;
+    mutable std::vector<uint8_t> roles_;
+};
+
+// A filter of the routing graph must be default-constructible, so it holds the rules by pointer.
+struct UsablePair {
+    bool operator()(const RoutingGraph::edge_descriptor& edge) const { return (*pairs)(edge); }
+    const UsablePairs* pairs = nullptr;
+};
+
+using UsableGraph = boost::filtered_graph<RoutingGraph, UsablePair>;
+
+bool hasEdge(const UsableGraph& graph, size_t vertex) {
+    const auto edges = boost::out_edges(vertex, graph);
+    return edges.first != edges.second;
+}
 
 }  // namespace
 
@@ -122,57 +202,26 @@ int32_t PathFinder::checkExplicitPath(const std::vector<ChannelIndex>& path) con
     return kPathAvailable;
 }
 
-void PathFinder::buildGraph(ChannelIndex first, ChannelIndex second,
-                            PathFindingGraph& graph) const {
-    const ChannelStates& channelStates = switchState_->channelStates;
-    const size_t channelCount = channelStates.capacity();
-    std::vector<bool> freeConfiguration(channelCount, false);
-    for (size_t channel = 0; channel < channelCount; ++channel) {
-        const ChannelState& state = channelStates.at(channel);
-        freeConfiguration[channel] =
-            state.usage() == kConfigurationChannel && state.previousHop().isNone();
-    }
-    // Topology channels are below the channel count; anything else is refused by the views.
-    const auto isFreeConfiguration = [&](ChannelIndex channel) {
-        return static_cast<size_t>(channel) < channelCount ? freeConfiguration[channel]
-                                                           : isConfigurationChannel(channel);
-    };
-    const auto isEnd = [&](ChannelIndex channel) { return channel == first || channel == second; };
-
-    bool touchesFirst = false;
-    bool touchesSecond = false;
-    for (const auto& entry : topology_->connectionList) {
-        const ChannelIndex low = entry.first.lower;
-        const ChannelIndex high = entry.first.upper;
-        const bool lowFree = isFreeConfiguration(low);
-        const bool highFree = isFreeConfiguration(high);
-        if (!(lowFree || highFree) || !(lowFree || isEnd(low)) || !(highFree || isEnd(high)) ||
-            conflicts(low, high)) {
-            continue;
-        }
-        graph.addChannelPair(low, high);
-        touchesFirst = touchesFirst || low == first || high == first;
-        touchesSecond = touchesSecond || low == second || high == second;
-    }
-    graph.setBothEndsHaveEdges(touchesFirst && touchesSecond);
-}
-
 std::vector<ChannelIndex> PathFinder::findShortestPath(ChannelIndex first,
                                                        ChannelIndex second) const {
-    PathFindingGraph graph(switchState_->channelStates.capacity());
-    buildGraph(first, second, graph);
-    if (!graph.bothEndsHaveEdges()) {
+    const RoutingGraph& graph = topology_->routingGraph();
+    const size_t vertexCount = boost::num_vertices(graph);
+    if (static_cast<size_t>(first) >= vertexCount || static_cast<size_t>(second) >= vertexCount) {
         return {};
     }
-    const size_t vertexCount = boost::num_vertices(graph);
+    const UsablePairs usable(graph, *switchState_, topology_->muxList, first, second);
+    const UsableGraph usableGraph(graph, UsablePair{&usable});
+    if (!hasEdge(usableGraph, first) || !hasEdge(usableGraph, second)) {
+        return {};
+    }
     std::vector<Distance> distance(vertexCount, kUnreached);
     std::vector<size_t> predecessor(vertexCount);
-    const auto vertexIndex = boost::get(boost::vertex_index, graph);
+    const auto vertexIndex = boost::get(boost::vertex_index, usableGraph);
     // Searched from the second channel, so the predecessors lead from the first one to it. The
     // library's queue (a 4-ary indirect heap) and the adjacency order decide among equal routes.
     boost::dijkstra_shortest_paths(
-        graph, static_cast<size_t>(second),
-        boost::weight_map(boost::get(boost::edge_weight, graph))
+        usableGraph, static_cast<size_t>(second),
+        boost::weight_map(boost::static_property_map<Distance>(1))
             .distance_map(boost::make_iterator_property_map(distance.begin(), vertexIndex))
             .predecessor_map(boost::make_iterator_property_map(predecessor.begin(), vertexIndex))
             .distance_compare(std::less<Distance>())

@@ -5,7 +5,6 @@
 
 #include <boost/core/noncopyable.hpp>
 
-#include "sass/apis/PathFindingGraph.h"
 #include "sass/structures/ChannelIndex.h"
 #include "sass/switchstate/SwitchState.h"
 #include "sass/topology/Topology.h"
@@ -46,7 +45,6 @@ private:
     const ConnectionState& cell(ChannelIndex first, ChannelIndex second) const;
     // A multiplexer conflict of the pair in either order.
     bool conflicts(ChannelIndex first, ChannelIndex second) const;
-    void buildGraph(ChannelIndex first, ChannelIndex second, PathFindingGraph& graph) const;
 
     const SwitchState* switchState_;
     const Topology* topology_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "sass/topology/DirectlyConnectableChannels.h"
 
 namespace sass {
+
+class RoutingGraph;
 
 // Relay indices: positions in the relay-name map of the same topology name.
 using RelayIndexSet = std::set<uint64_t>;
@@ -25,6 +29,7 @@ struct Topology {
     // channelNames: in index order. Names fail as NameIndexMap's do; unknown user names are
     // refused with kUnknownChannelNameCode.
     explicit Topology(const std::vector<std::string>& channelNames);
+    ~Topology();
     Topology(const Topology&) = delete;
     Topology& operator=(const Topology&) = delete;
 
@@ -38,6 +43,15 @@ struct Topology {
     MuxMap muxList;
     // A copy of muxList when that is not empty, else the file's [SFPOnlyMuxList].
     MuxMap sfpOnlyMuxList;
+
+    // The graph of connectionList over muxList, built by the first call (both lists are final by
+    // then) and kept: the factory makes that call, so a cached topology is shared with its graph.
+    // Safe from any thread.
+    const RoutingGraph& routingGraph() const;
+
+private:
+    mutable std::mutex routingGraphMutex_;
+    mutable std::atomic<const RoutingGraph*> routingGraph_{nullptr};
 };
 
 }  // namespace sass

@@ -183,6 +183,8 @@ Topology* TopologyFactory::create(const std::string& topologyName) {
     topology->sfpOnlyMuxList = topology->muxList.empty()
                                    ? readMuxList(reader, "SFPOnlyMuxList", *topology)
                                    : topology->muxList;
+    // Built here, once per cached topology, so that no search pays for it.
+    topology->routingGraph();
     return topology.release();
 }
 
