@@ -1,6 +1,9 @@
-// findPath over the largest matrix and multiplexer topologies of the source tree's data folder.
+// findPath over the largest matrix and multiplexer topologies of the source tree's data folder,
+// beside a copy of each module's switch-state buffer, so that every figure reads as a ratio to it.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +77,7 @@ public:
         return sass::ChannelIndex(topology_.channelNames.indexOf(name.c_str()));
     }
     const sass::PathFinder& finder() const { return finder_; }
+    const std::vector<char>& buffer() const { return buffer_; }
 
 private:
     const sass::Topology& topology_;
@@ -138,6 +142,28 @@ void BM_MuxChannelToChannelThroughCommon(benchmark::State& state) {
     runFindPath(state, module, "ch0", "ch157", 3);
 }
 BENCHMARK(BM_MuxChannelToChannelThroughCommon);
+
+// The floor of any operation on a module: one memcpy of its switch-state buffer.
+void runBufferCopy(benchmark::State& state, const Module& module) {
+    const std::vector<char>& buffer = module.buffer();
+    std::vector<char> copy(buffer.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), buffer.data(), buffer.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
+    state.counters["bytes"] = static_cast<double>(buffer.size());
+}
+
+void BM_MatrixBufferCopy(benchmark::State& state) {
+    runBufferCopy(state, Module(kMatrix, {}));
+}
+BENCHMARK(BM_MatrixBufferCopy);
+
+void BM_MuxBufferCopy(benchmark::State& state) {
+    runBufferCopy(state, Module(kMux, {}));
+}
+BENCHMARK(BM_MuxBufferCopy);
 
 }  // namespace
 
