@@ -23,6 +23,13 @@ constexpr ViStatus kAlreadyOpen = static_cast<ViStatus>(0xBFFA4001u);
 constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr char kChildSetting[] = "KZ_DRIVER_INIT_CHILD";
 
+}  // namespace
+
+// The leak checker's switch in sanitizer builds; absent otherwise.
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
 ViChar* resource(const char* name) {
     return const_cast<ViChar*>(name);
 }
@@ -376,6 +383,13 @@ TEST_F(DriverInitTest, SelfTestOnAModuleRunsItsTest) {
     EXPECT_STREQ(expected, message);
 }
 
+TEST_F(DriverInitTest, AProgramMayEndWithSessionsOpen) {
+    const pid_t child = kztest::spawnSelf("DriverInitChild.EndsWithSessionsOpen",
+                                          {std::string(kChildSetting) + "=ends"});
+    ASSERT_NE(0, child);
+    EXPECT_EQ(0, kztest::waitForExit(child));
+}
+
 // Children of the two-process cases: they see the parent's module and configuration.
 TEST(DriverInitChild, OpensTheModule) {
     if (std::getenv(kChildSetting) == nullptr) {
@@ -396,6 +410,23 @@ TEST(DriverInitChild, IsRefused) {
     EXPECT_EQ(kAlreadyOpen, kzSwitchHX6_InitWithTopology(resource(kModuleResource), kMux,
                                                          VI_FALSE, VI_FALSE, &vi));
     EXPECT_EQ(0u, vi);
+}
+
+TEST(DriverInitChild, EndsWithSessionsOpen) {
+    if (std::getenv(kChildSetting) == nullptr) {
+        GTEST_SKIP() << "runs as a child only";
+    }
+    // What a program leaves open goes with the process; a sanitizer build's leak check would
+    // count it.
+    if (__lsan_disable != nullptr) {
+        __lsan_disable();
+    }
+    ViSession simulated = 0;
+    ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithTopology(resource(""), kMux, VI_TRUE, VI_FALSE,
+                                                       &simulated));
+    ViSession module = 0;
+    ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithTopology(resource(kModuleResource), kMux, VI_FALSE,
+                                                       VI_TRUE, &module));
 }
 
 }  // namespace

@@ -50,11 +50,13 @@ private:
 };
 
 // The process's registry of driver sessions, built on first use. A construction that throws
-// leaves nothing built; the next call tries again.
+// leaves nothing built; the next call tries again. It is never destroyed: sessions a program
+// leaves open at exit would otherwise be torn down into an engine whose own state may already
+// be gone, and the process ends anyway.
 template <typename SessionType>
 SessionRegistry<SessionType>& sessionRegistry() {
-    static SessionRegistry<SessionType> registry;
-    return registry;
+    static auto* const registry = new SessionRegistry<SessionType>();
+    return *registry;
 }
 
 // The process's language accessor over that registry, built (with the registry first) on
