@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "capabilities/DeviceCaps.h"
 
 namespace kzdriver {
 
@@ -44,15 +47,40 @@ struct ModelIdentity {
 const ModelIdentity* findModel(uint32_t model);
 const std::array<ModelIdentity, 9>& models();
 
+// Environment variables through which every copy of the stand-in port in a process (the test
+// program's and those linked into the libraries it loads) finds the same roots.
+inline constexpr char kProcfsRootVariable[] = "KZ_STANDIN_PROCFS_ROOT";
+inline constexpr char kDeviceNodeRootVariable[] = "KZ_STANDIN_DEVICE_NODE_ROOT";
+
 // The procfs root that the stand-in port reports (ending with '/'). An empty setting falls back
-// to the environment variable KZ_STANDIN_PROCFS_ROOT, then to "/proc/driver/kz/". Returns the
+// to the environment variable kProcfsRootVariable, then to "/proc/driver/kz/". Returns the
 // setting it replaces.
 std::string setProcfsRoot(const std::string& root);
 std::string procfsRoot();
 
+// The device-node root that the stand-in port reports (no trailing '/'); an empty setting falls
+// back to kDeviceNodeRootVariable, then to "/dev". Returns the setting it replaces.
+std::string setDeviceNodeRoot(const std::string& root);
+std::string deviceNodeRoot();
+
 // Creates a module's device file: the model's timing defaults, no switch-state buffer (size 0),
 // the lock free, the flash erased (0xFF). Throws std::runtime_error on failure.
 void createDeviceFile(const std::string& path, uint32_t model);
+
+// The PCI bus properties of a module as the driver publishes them.
+struct BusProperties {
+    uint32_t vendorId = ascapsu::kMakerPciVendorId;
+    uint32_t deviceId = 0x7A00;
+    uint32_t subsystemVendorId = ascapsu::kMakerPciVendorId;
+    uint32_t subsystemId = 0;  // 0: the model's product ID
+    uint32_t revision = 1;
+    std::string slotPath = "0";  // a text property
+    uint32_t busNumber = 5;
+    uint32_t deviceNumber = 0;
+    uint32_t functionNumber = 0;
+    uint32_t linkWidth = 1;
+    uint32_t maxLinkWidth = 1;
+};
 
 struct ModuleSpec {
     uint32_t model = 6610;
@@ -60,11 +88,13 @@ struct ModuleSpec {
     std::string deviceName;      // directory below the root; "device<n>" when empty
     std::string instance = "0";  // instance part of the interface directory's name
     std::string interfacePath;   // device file; <folder>/dev/kzhx6-<device name> when empty
+    BusProperties bus = {};
 };
 
-// A driver tree in a fresh temporary folder, made the stand-in's procfs root for the life of
-// the object; the folder is removed at the end. Building one also forgets the process's
-// recorded requests and scripted answers.
+// A driver tree in a fresh temporary folder, made the stand-in's procfs root and device-node
+// root for the life of the object, also through the environment, so that every copy of the
+// stand-in port in the process sees it; the folder is removed at the end. Building one also
+// forgets the process's recorded requests and scripted answers.
 class DeviceTree {
 public:
     DeviceTree();
@@ -74,11 +104,31 @@ public:
 
     const std::string& folder() const { return folder_; }
     const std::string& root() const { return root_; }  // <folder>/proc/driver/kz/
+    // <folder>/dev, made with the tree; the driver's node folder below it is not.
+    const std::string& deviceNodeRoot() const { return nodeRoot_; }
+    // <deviceNodeRoot>/kz
+    std::string nodeFolder() const;
 
-    // Lays out a module under the interface kInterfaceName: interfacePath, the bus property
-    // pciSubsystemID (4 bytes, little endian), the device property serialNumber (the text, no
-    // terminator) and the device file. Returns the interface path.
+    // Lays out a module under the interface kInterfaceName as the driver does: interfacePath,
+    // every bus property the software reads (numbers as 4 bytes in host byte order, the slot
+    // path as text followed by a zero byte), the device property serialNumber (the text and a
+    // zero byte) and the device file. Returns the interface path. No device node is made.
     std::string addModule(ModuleSpec layout = {});
+    // Replaces a module's bus property, as a number or as a text with its zero byte.
+    void setBusProperty(const std::string& deviceName, const std::string& name,
+                        uint32_t value) const;
+    void setBusProperty(const std::string& deviceName, const std::string& name,
+                        const std::string& text) const;
+
+    // The driver's node folder comes and goes with the driver.
+    void makeNodeFolder() const;
+    void removeNodeFolder() const;  // with the nodes in it
+    // Creates or removes the node "<device>\<interface>\<n>" in the node folder (made as
+    // needed); returns its path.
+    std::string addNode(const std::string& device, const std::string& interface = kInterfaceName,
+                        const std::string& n = "0") const;
+    void removeNode(const std::string& device, const std::string& interface = kInterfaceName,
+                    const std::string& n = "0") const;
 
     // Writes a file below the root (parents made as needed) with exactly these bytes.
     void writeFile(const std::string& relativePath, const std::string& bytes) const;
@@ -88,7 +138,12 @@ public:
 private:
     std::string folder_;
     std::string root_;
+    std::string nodeRoot_;
     std::string previousRoot_;
+    std::string previousNodeRoot_;
+    // The variables as they were, to be put back.
+    std::optional<std::string> previousRootVariable_;
+    std::optional<std::string> previousNodeRootVariable_;
     int modules_ = 0;
 };
 

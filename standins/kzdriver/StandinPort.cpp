@@ -22,12 +22,14 @@ namespace kzdriver {
 namespace {
 
 constexpr char kDefaultRoot[] = "/proc/driver/kz/";
-constexpr char kRootVariable[] = "KZ_STANDIN_PROCFS_ROOT";
+constexpr char kDefaultNodeRoot[] = "/dev";
 
 struct Port {
     std::mutex mutex;
     std::string root;  // set by tests; empty: environment, then the default
     std::string rootInUse;
+    std::string nodeRoot;  // likewise
+    std::string nodeRootInUse;
     std::map<int, std::shared_ptr<detail::MappedModule>> modules;  // by descriptor
 };
 
@@ -49,6 +51,31 @@ std::string withSlash(std::string root) {
     return root;
 }
 
+std::string withoutSlash(std::string root) {
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    return root;
+}
+
+// The setting, else the environment variable, else the fallback.
+std::string chosen(const std::string& setting, const char* variable, const char* fallback) {
+    if (!setting.empty()) {
+        return setting;
+    }
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+// A text that stays valid until the value changes; tests change it only between walks.
+const char* keep(std::string value, std::string& inUse) {
+    std::lock_guard<std::mutex> lock(port().mutex);
+    if (inUse != value) {
+        inUse = std::move(value);
+    }
+    return inUse.c_str();
+}
+
 }  // namespace
 
 std::string setProcfsRoot(const std::string& root) {
@@ -60,11 +87,19 @@ std::string setProcfsRoot(const std::string& root) {
 
 std::string procfsRoot() {
     std::lock_guard<std::mutex> lock(port().mutex);
-    if (!port().root.empty()) {
-        return port().root;
-    }
-    const char* variable = std::getenv(kRootVariable);
-    return variable != nullptr && *variable != '\0' ? withSlash(variable) : kDefaultRoot;
+    return withSlash(chosen(port().root, kProcfsRootVariable, kDefaultRoot));
+}
+
+std::string setDeviceNodeRoot(const std::string& root) {
+    std::lock_guard<std::mutex> lock(port().mutex);
+    std::string previous = port().nodeRoot;
+    port().nodeRoot = root.empty() ? std::string() : withoutSlash(root);
+    return previous;
+}
+
+std::string deviceNodeRoot() {
+    std::lock_guard<std::mutex> lock(port().mutex);
+    return withoutSlash(chosen(port().nodeRoot, kDeviceNodeRootVariable, kDefaultNodeRoot));
 }
 
 }  // namespace kzdriver
@@ -72,14 +107,11 @@ std::string procfsRoot() {
 namespace kzport {
 
 const char* procfsRoot() {
-    // The text stays valid until the root changes; tests change it only between walks.
-    std::string root = kzdriver::procfsRoot();
-    auto& port = kzdriver::port();
-    std::lock_guard<std::mutex> lock(port.mutex);
-    if (port.rootInUse != root) {
-        port.rootInUse = std::move(root);
-    }
-    return port.rootInUse.c_str();
+    return kzdriver::keep(kzdriver::procfsRoot(), kzdriver::port().rootInUse);
+}
+
+const char* deviceNodeRoot() {
+    return kzdriver::keep(kzdriver::deviceNodeRoot(), kzdriver::port().nodeRootInUse);
 }
 
 int open(const char* path, int flags) {

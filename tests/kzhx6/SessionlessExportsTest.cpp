@@ -160,6 +160,25 @@ TEST(SessionlessDeviceListTest, NoModuleGivesTheEmptyText) {
     unsetenv("KZ_STANDIN_PROCFS_ROOT");
 }
 
+// The library holds its own copy of the stand-in port; a tree alone is enough for it to see
+// the modules.
+TEST(SessionlessDeviceListTest, TheLibrarySeesTheTreeThatTheProgramLaysOut) {
+    kzdriver::DeviceTree tree;
+    const std::string path = tree.addModule({6620, "01ABCDEF", "", "0", ""});
+    CallerStatus reset;
+    EXPECT_EQ(kzhx6_sessionless_reset(path.c_str(), kMatrix, &reset), 0)
+        << (reset.json != nullptr ? reset.json : "");
+
+    const TextRead paths =
+        readText([](size_t size, size_t* needed, char* buffer, kzerr_Status* status) {
+            return kzhx6_sessionless_getDeviceInterfacePaths(size, needed, buffer, status);
+        });
+    const TextRead serialNumber = attributeString(path, nullptr, kSerialNumberId);
+
+    EXPECT_EQ(paths.text, path) << paths.json;
+    EXPECT_EQ(serialNumber.text, "01ABCDEF") << serialNumber.json;
+}
+
 TEST_F(SessionlessTest, TheDeviceListJoinsThePathsWithCommas) {
     const TextRead paths =
         readText([](size_t size, size_t* needed, char* buffer, kzerr_Status* status) {

@@ -58,6 +58,11 @@ TEST(LinuxPortTest, TheProcfsRootIsTheDrivers) {
     EXPECT_STREQ(kzport::procfsRoot(), "/proc/driver/kz/");
 }
 
+TEST(LinuxPortTest, TheDeviceNodesLieInTheSystemsDevFolder) {
+    EXPECT_STREQ(kzport::deviceNodeRoot(), "/dev");
+    EXPECT_STREQ(kzport::kDriverNodeFolder, "kz");
+}
+
 TEST(LinuxPortTest, WithoutModulesTheWalkIsEmptyAndSucceeds) {
     if (driverInstalled()) {
         GTEST_SKIP() << "the module driver is installed here";

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -397,6 +400,49 @@ TEST(StandinRootTest, TheEnvironmentNamesTheRootWhenNoTreeIsLaidOut) {
     EXPECT_EQ(fromEnvironment, "/tmp/elsewhere/");
     EXPECT_EQ(byDefault, "/proc/driver/kz/");
     EXPECT_EQ(kzport::procfsRoot(), byDefault);
+}
+
+// The copies of the port inside loaded libraries have no setting of their own: they find the
+// tree through the environment.
+TEST(StandinRootTest, ATreeIsTheDeviceNodeRootAndIsNamedInTheEnvironment) {
+    EXPECT_STREQ(kzport::deviceNodeRoot(), "/dev");
+    ::setenv(kzdriver::kDeviceNodeRootVariable, "/tmp/nodes/", 1);
+    {
+        kzdriver::DeviceTree tree;
+        EXPECT_EQ(tree.deviceNodeRoot(), tree.folder() + "/dev");
+        EXPECT_EQ(kzport::deviceNodeRoot(), tree.deviceNodeRoot());
+        EXPECT_STREQ(::getenv(kzdriver::kDeviceNodeRootVariable), tree.deviceNodeRoot().c_str());
+        EXPECT_STREQ(::getenv(kzdriver::kProcfsRootVariable), tree.root().c_str());
+    }
+    EXPECT_STREQ(kzport::deviceNodeRoot(), "/tmp/nodes");
+    ::unsetenv(kzdriver::kDeviceNodeRootVariable);
+    EXPECT_EQ(::getenv(kzdriver::kProcfsRootVariable), nullptr);
+}
+
+TEST(StandinRootTest, NodesComeAndGoInTheDriversNodeFolder) {
+    kzdriver::DeviceTree tree;
+    const std::filesystem::path folder = tree.deviceNodeRoot() + "/kz";
+    const auto nodes = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.insert(entry.path().filename());
+        }
+        return names;
+    };
+    EXPECT_EQ(tree.nodeFolder(), folder);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    EXPECT_EQ(tree.addNode("device0"), (folder / "device0\\kzhx6_driver_kzhx6\\0").string());
+    tree.addNode("device1", "other", "2");
+    EXPECT_EQ(nodes(), (std::set<std::string>{"device0\\kzhx6_driver_kzhx6\\0",
+                                              "device1\\other\\2"}));
+    tree.removeNode("device0");
+    EXPECT_EQ(nodes(), std::set<std::string>{"device1\\other\\2"});
+
+    tree.removeNodeFolder();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    tree.makeNodeFolder();
+    EXPECT_TRUE(nodes().empty());
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "capabilities/DeviceCaps.h"
 #include "errors/Exception.h"
 #include "kzdriver/StandinDriver.h"
 
@@ -46,9 +50,51 @@ TEST(DeviceIteratorTest, ReadsEveryModelsProductIdAndSerialNumber) {
         const kzdriver::ModelIdentity& model = kzdriver::models()[index];
         EXPECT_EQ(devices.interfacePath(), paths[index]);
         EXPECT_EQ(devices.getBusProperty("pciSubsystemID"), model.productId);
-        EXPECT_EQ(devices.getDeviceProperty("serialNumber"), "SN" + std::to_string(model.model));
+        EXPECT_EQ(devices.getDeviceProperty("serialNumber"),
+                  "SN" + std::to_string(model.model) + '\0');
     }
     EXPECT_EQ(index, paths.size());
+}
+
+// What a module's token and attributes are built from, laid out as the driver does.
+TEST(DeviceIteratorTest, AModuleHasEveryBusPropertyAsTheDriverWritesIt) {
+    kzdriver::DeviceTree tree;
+    kzdriver::ModuleSpec spec;
+    spec.model = 6630;
+    spec.deviceName = "slot4";
+    spec.bus.revision = 2;
+    spec.bus.slotPath = "3";
+    spec.bus.busNumber = 0x1234;
+    spec.bus.deviceNumber = 7;
+    spec.bus.functionNumber = 1;
+    spec.bus.linkWidth = 2;
+    spec.bus.maxLinkWidth = 4;
+    tree.addModule(spec);
+    tree.setBusProperty("slot4", "pciDeviceNumber", 9);
+    tree.setBusProperty("slot4", "pciSlotPath", "3.2");
+
+    const VOLDDeviceIteratorWithBusToken devices(kInterface);
+
+    const std::pair<const char*, uint32_t> numbers[] = {
+        {"pciVendorID", ascapsu::kMakerPciVendorId},
+        {"pciDeviceID", spec.bus.deviceId},
+        {"pciSubsystemVendorID", ascapsu::kMakerPciVendorId},
+        {"pciSubsystemID", kzdriver::findModel(6630)->productId},
+        {"pciRevision", 2},
+        {"pciBusNumber", 0x1234},
+        {"pciDeviceNumber", 9},
+        {"pciFunctionNumber", 1},
+        {"pcieLinkWidth", 2},
+        {"pcieMaxLinkWidth", 4},
+    };
+    for (const auto& [name, value] : numbers) {
+        EXPECT_EQ(devices.getBusProperty(name), value) << name;
+    }
+    // Text properties keep the zero byte that ends them.
+    const std::string bytes = tree.folder() + "/proc/driver/kz/slot4/busProperties/pciSlotPath";
+    std::ifstream slotPath(bytes, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(slotPath), {}), std::string("3.2\0", 4));
+    EXPECT_EQ(devices.getDeviceProperty("serialNumber"), std::string("01ABCDEF\0", 9));
 }
 
 TEST(DeviceIteratorTest, APropertyKeepsTheDriversBytes) {

@@ -92,11 +92,11 @@ TEST(ModuleEnumerationTest, WalksEveryModuleOfTheInterfaceWithItsProperties) {
     EXPECT_EQ(seen[0].path, first);
     EXPECT_EQ(seen[0].name, "pxi1slot2");
     EXPECT_EQ(seen[0].productId, 0x76ECu);
-    EXPECT_EQ(seen[0].serial, "SN-1");
+    EXPECT_EQ(seen[0].serial, std::string("SN-1\0", 5));  // with its terminating zero byte
     EXPECT_EQ(seen[1].path, second);
     EXPECT_EQ(seen[1].name, "pxi1slot3");
     EXPECT_EQ(seen[1].productId, 0x7768u);
-    EXPECT_EQ(seen[1].serial, "SN-2");
+    EXPECT_EQ(seen[1].serial, std::string("SN-2\0", 5));  // with its terminating zero byte
 }
 
 struct InterfacePathCase {

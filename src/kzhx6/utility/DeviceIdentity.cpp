@@ -60,7 +60,12 @@ const ascapsu::CapabilitiesInterface* getCapabilitiesForDevice(const std::string
 std::string readDeviceSerialNumber(const std::string& interfacePath) {
     kzjsonconfig::internal::VOLDDeviceIteratorWithBusToken devices(kDriverInterfaceName);
     seekDeviceByInterfacePath(interfacePath, devices);
-    return devices.getDeviceProperty(kSerialNumberProperty);
+    std::string serialNumber = devices.getDeviceProperty(kSerialNumberProperty);
+    // The driver stores a text property with its terminating zero byte; the text ends before it.
+    if (!serialNumber.empty() && serialNumber.back() == '\0') {
+        serialNumber.pop_back();
+    }
+    return serialNumber;
 }
 
 const ascapsu::CapabilitiesInterface* getCapabilitiesForProductID(uint32_t productId) {

@@ -23,7 +23,8 @@ void seekDeviceByInterfacePath(const std::string& interfacePath,
 // The model of the module, by its bus property "pciSubsystemID". Never null.
 const ascapsu::CapabilitiesInterface* getCapabilitiesForDevice(const std::string& interfacePath);
 
-// The module's device property "serialNumber" as the driver stores it.
+// The module's device property "serialNumber" as the driver stores it, without the zero byte
+// that ends a text property.
 std::string readDeviceSerialNumber(const std::string& interfacePath);
 
 // The model with this product ID; 0xBFFA5045 for any other value. Never null.

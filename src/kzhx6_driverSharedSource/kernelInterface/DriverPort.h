@@ -12,6 +12,13 @@ namespace kzport {
 // Root of the driver's procfs tree, ending with '/'.
 const char* procfsRoot();
 
+// The folder below deviceNodeRoot() that holds the driver's device nodes, which are named
+// "<device>\<interface>\<n>".
+inline constexpr char kDriverNodeFolder[] = "kz";
+
+// Root of the device nodes, without a trailing '/': the system's "/dev" on a real machine.
+const char* deviceNodeRoot();
+
 // Opens a device file with the open(2) flags; the descriptor, or -errno.
 int open(const char* path, int flags);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <locale>
 #include <string>
+#include <utility>
 
 #include "capabilities/CapabilityRegistry.h"
 #include "kzdriver/StandinDriver.h"
@@ -60,12 +61,28 @@ TEST(DeviceIdentityTest, EveryModelIsKnownByItsPathWithItsSerialNumber) {
     }
 }
 
-TEST(DeviceIdentityTest, TheSerialNumberKeepsTheDriversBytes) {
+// Only the zero byte that ends the text is left out.
+TEST(DeviceIdentityTest, TheSerialNumberKeepsTheDriversBytesBeforeTheTerminator) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("01ABCDEF\0", 9), "01ABCDEF"},
+        {std::string(" 1A\0\n", 5), std::string(" 1A\0\n", 5)},
+        {std::string("1A\0\0", 4), std::string("1A\0", 3)},
+        {"1A", "1A"},
+        {std::string("\0", 1), ""},
+        {"", ""},
+    };
     kzdriver::DeviceTree tree;
     const std::string path = tree.addModule({6620, "", "slot1", "0", ""});
-    tree.writeFile("slot1/deviceProperties/serialNumber", std::string(" 1A\0\n", 5));
+    for (const auto& [stored, read] : cases) {
+        tree.writeFile("slot1/deviceProperties/serialNumber", stored);
+        EXPECT_EQ(kzhx6::readDeviceSerialNumber(path), read) << testing::PrintToString(stored);
+    }
+}
 
-    EXPECT_EQ(kzhx6::readDeviceSerialNumber(path), std::string(" 1A\0\n", 5));
+TEST(DeviceIdentityTest, AModulesSerialNumberIsTheTextItWasLaidOutWith) {
+    kzdriver::DeviceTree tree;
+    const std::string path = tree.addModule({6610, "01ABCDEF", "", "0", ""});
+    EXPECT_EQ(kzhx6::readDeviceSerialNumber(path), "01ABCDEF");
 }
 
 TEST(DeviceIdentityTest, SeekingStopsOnTheDeviceWithThatPath) {
@@ -79,7 +96,7 @@ TEST(DeviceIdentityTest, SeekingStopsOnTheDeviceWithThatPath) {
 
     ASSERT_FALSE(devices.atEnd());
     EXPECT_EQ(devices.interfacePath(), second);
-    EXPECT_EQ(devices.getDeviceProperty("serialNumber"), "B");
+    EXPECT_EQ(devices.getDeviceProperty("serialNumber"), std::string("B\0", 2));
 }
 
 // A module unplugged after the driver listed it leaves an entry whose path cannot be read.

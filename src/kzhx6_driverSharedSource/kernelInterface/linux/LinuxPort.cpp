@@ -13,6 +13,10 @@ const char* procfsRoot() {
     return "/proc/driver/kz/";
 }
 
+const char* deviceNodeRoot() {
+    return "/dev";
+}
+
 int open(const char* path, int flags) {
     const int fd = ::open(path, flags);
     return fd >= 0 ? fd : -errno;
