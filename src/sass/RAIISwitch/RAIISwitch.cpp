@@ -34,7 +34,8 @@ uint32_t bufferSizeOf(kzhx6::iInterfaceProxy_switch& proxy) {
 
 std::unique_ptr<SwitchStateMapping> mapBuffer(kzhx6::iInterfaceProxy_switch& proxy, uint32_t size) {
     tStatus status;
-    auto mapping = std::make_unique<SwitchStateMapping>(proxy, size, status);
+    // Logged: the session writes only through its SwitchState, built with the mapping's log.
+    auto mapping = std::make_unique<SwitchStateMapping>(proxy, size, status, true);
     if (status.isError()) {
         KZSDBG_PRINT(kMapFailureDebugLevel,
                      "Error when calling into mapMemory, throwing kErrorInvalidDeviceSession");
@@ -88,7 +89,8 @@ RAIISwitch::RAIISwitch(kzhx6::iInterfaceProxy_switch* proxy,
                 "The SwitchStateBuffer does not have the size of its topology - Reset the Switch");
         }
         state_ = std::make_unique<SwitchState>(mapping_->data(), size, layout_.relayCount,
-                                               layout_.channelCount, layout_.connectionCount);
+                                               layout_.channelCount, layout_.connectionCount,
+                                               mapping_->changeLog());
         if (!holdsLayout(*state_, layout_)) {
             raiseNotInitialized(
                 "The SwitchStateBuffer does not hold the state of its topology - Reset the Switch");

@@ -5,8 +5,10 @@
 namespace sass {
 
 SwitchStateMapping::SwitchStateMapping(kzhx6::nKZVOLD000::iInterfaceProxy& device, uint32_t size,
-                                       nKZVOLDS100::tStatus& status)
-    : device_(device), size_(size) {
+                                       nKZVOLDS100::tStatus& status, bool logged)
+    : device_(device),
+      size_(size),
+      loggedDevice_(logged ? dynamic_cast<ChangeLoggedBufferInterface*>(&device) : nullptr) {
     void* address =
         device_.map(kSwitchStateWindow, size, kzhx6::nKZVOLD000::kMapReadWrite, mapping_, status);
     if (status.isError() || address == nullptr) {
@@ -18,12 +20,22 @@ SwitchStateMapping::SwitchStateMapping(kzhx6::nKZVOLD000::iInterfaceProxy& devic
         return;
     }
     address_ = static_cast<char*>(address);
+    if (loggedDevice_ != nullptr) {
+        changes_ = loggedDevice_->logMapping(mapping_);
+    }
 }
 
 SwitchStateMapping::~SwitchStateMapping() {
     if (isMapped()) {
-        device_.unmap(mapping_);
+        unmap();
     }
+}
+
+void SwitchStateMapping::unmap() {
+    if (changes_ != nullptr) {
+        loggedDevice_->unlogMapping(mapping_);
+    }
+    device_.unmap(mapping_);
 }
 
 }  // namespace sass

@@ -62,6 +62,7 @@ SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initi
     const uint64_t capacity = std::max(size, reservedSize);
     reserve(working_, capacity, status);
     reserve(committed_, capacity, status);
+    changes_.noteEverything();
 }
 
 SimulatedInterfaceProxy_switch::~SimulatedInterfaceProxy_switch() {
@@ -76,20 +77,70 @@ void* SimulatedInterfaceProxy_switch::map(uint16_t, uint64_t, int32_t, MemoryMap
         return nullptr;
     }
     atut::RecursiveMutexLock hold(mutex_);
+    void* address = mapWorkingCopy(mapping, status);
+    if (address != nullptr) {
+        ++plainMappings_;
+        // Its writes are not logged, in this update or in later ones while it stays mapped.
+        changes_.noteEverything();
+    }
+    return address;
+}
+
+void SimulatedInterfaceProxy_switch::unmap(MemoryMapping& mapping) {
+    atut::RecursiveMutexLock hold(mutex_);
+    // A failed map handed out no address and counted nothing.
+    if (mapping.address != nullptr && plainMappings_ > 0) {
+        --plainMappings_;
+    }
+    mapping.address = nullptr;
+    mapping.length = 0;
+}
+
+SwitchStateChangeLog* SimulatedInterfaceProxy_switch::logMapping(const MemoryMapping& mapping) {
+    atut::RecursiveMutexLock hold(mutex_);
+    if (mapping.address == nullptr || plainMappings_ == 0) {
+        return nullptr;
+    }
+    // The writes made while it was plain reach the committed copy whole, at the next commit or
+    // roll-back; from then on the log holds them.
+    --plainMappings_;
+    return &changes_;
+}
+
+void SimulatedInterfaceProxy_switch::unlogMapping(const MemoryMapping& mapping) {
+    atut::RecursiveMutexLock hold(mutex_);
+    if (mapping.address != nullptr) {
+        ++plainMappings_;
+    }
+}
+
+void* SimulatedInterfaceProxy_switch::mapWorkingCopy(MemoryMapping& mapping, tStatus& status) {
     if (working_.size() != committed_.size()) {
+        // Not handed out since the buffer was sized anew, so it holds no update to keep.
         working_.assign(committed_, status);
         if (status.isError()) {
             return nullptr;
         }
+        changes_.rebase(working_.data(), working_.size());
+        changes_.clear();
     }
+    changes_.rebase(working_.data(), working_.size());
     mapping.address = working_.data();
     mapping.length = working_.size();
     return mapping.address;
 }
 
-void SimulatedInterfaceProxy_switch::unmap(MemoryMapping& mapping) {
-    mapping.address = nullptr;
-    mapping.length = 0;
+void SimulatedInterfaceProxy_switch::copyChanges(kzhtl::ByteBuffer& from, kzhtl::ByteBuffer& to,
+                                                 tStatus& status) {
+    if (from.size() != to.size() || !changes_.copyNoted(from.data(), to.data())) {
+        to.assign(from, status);
+        if (status.isError()) {
+            // Both copies stay as they were, and so does what the log says of them.
+            return;
+        }
+        changes_.rebase(working_.data(), working_.size());
+    }
+    changes_.clear();
 }
 
 void SimulatedInterfaceProxy_switch::lockForReset(tStatus& status) {
@@ -111,7 +162,7 @@ void SimulatedInterfaceProxy_switch::resetAndLock(uint64_t, uint32_t, bool lock,
     if (lock) {
         locked_ = true;
     }
-    workingIsCommitted_ = false;
+    changes_.noteEverything();
     committed_.clear();
     // The next map refills the working copy from the committed copy that the reset sizes anew.
     working_.clear();
@@ -130,17 +181,18 @@ void SimulatedInterfaceProxy_switch::lock(tStatus& status) {
     }
     atut::RecursiveMutexLock hold(mutex_);
     locked_ = true;
-    const bool refresh = !working_.empty() && !workingIsCommitted_;
-    // The holder may change the working copy from here on.
-    workingIsCommitted_ = false;
-    if (refresh) {
-        working_.assign(committed_, status);
+    if (!working_.empty() && !changes_.empty()) {
+        copyChanges(committed_, working_, status);
         if (status.isError()) {
             // A caller that sees a failed lock sends no unlock.
             locked_ = false;
             tStatus releaseStatus;
             lock_.release(releaseStatus);
+            return;
         }
+    }
+    if (plainMappings_ > 0) {
+        changes_.noteEverything();
     }
 }
 
@@ -157,7 +209,7 @@ void SimulatedInterfaceProxy_switch::setSwitchStateBufferSize(uint32_t size, tSt
         return;
     }
     atut::RecursiveMutexLock hold(mutex_);
-    workingIsCommitted_ = false;
+    changes_.noteEverything();
     resize(committed_, size, status);
     // A working copy that was handed out follows, so that the changes made to it under the
     // current lock are kept; an empty one is filled from the committed copy when it is mapped.
@@ -180,8 +232,7 @@ void SimulatedInterfaceProxy_switch::executeCommandsAndUnlock(const uint32_t*, u
         // A working copy of another size is one that was not handed out since the buffer was
         // sized anew, so it holds no update to keep.
         if (commit && working_.size() == committed_.size()) {
-            committed_.assign(working_, status);
-            workingIsCommitted_ = !status.isError();
+            copyChanges(working_, committed_, status);
         }
         locked_ = false;
     }

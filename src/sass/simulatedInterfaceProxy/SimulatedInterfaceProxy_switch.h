@@ -10,6 +10,8 @@
 #include "kzhtl/ByteBuffer.h"
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
 #include "sass/kernelResourceLock/KernelResourceLock.h"
+#include "sass/switchstate/ChangeLoggedBufferInterface.h"
+#include "sass/switchstate/SwitchStateChangeLog.h"
 
 namespace sass {
 
@@ -17,9 +19,12 @@ namespace sass {
 // working copy of the switch state under the in-process switch-state lock; a committed unlock
 // copies it into the committed copy, whose size is the buffer size reported to callers, and an
 // uncommitted one leaves the committed copy as it was. A second locker waits; nothing answers
-// busy. Every request does nothing when the status already holds an error.
+// busy. Every request does nothing when the status already holds an error. The two copies differ
+// only in the bytes that the change log names, so a commit and a roll-back copy just those; a
+// plain mapping, a reset or a new size makes the log name everything.
 class SimulatedInterfaceProxy_switch : public virtual kzregitools::SimulatedInterfaceProxy,
                                        public virtual kzhx6::iInterfaceProxy_switch,
+                                       public ChangeLoggedBufferInterface,
                                        private boost::noncopyable {
 public:
     // initialState: size bytes of a switch state to start from, or null for a module that is not
@@ -39,6 +44,9 @@ public:
     void* map(uint16_t window, uint64_t length, int32_t mode,
               kzhx6::nKZVOLD000::MemoryMapping& mapping, nKZVOLDS100::tStatus& status) override;
     void unmap(kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
+    // A mapping whose writes the proxy's change log will hold no longer counts as plain.
+    SwitchStateChangeLog* logMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
+    void unlogMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
 
     void lockForReset(nKZVOLDS100::tStatus& status) override;
     // Takes the lock when asked, then marks the buffer not initialised (size 0).
@@ -46,7 +54,7 @@ public:
                       nKZVOLDS100::tStatus& status) override;
     void selfTest(nKZVOLDS100::tStatus& status) override;
     // Waits for the lock without holding the proxy's mutex, then drops the working copy's
-    // uncommitted changes (no copy when the last release committed: nothing is to drop).
+    // uncommitted changes (only the logged bytes; none when the last release committed).
     void lock(nKZVOLDS100::tStatus& status) override;
     uint32_t getSwitchStateBufferSize(nKZVOLDS100::tStatus& status) override;
     // Truncates, or appends zero bytes, in the committed copy and in a working copy that was
@@ -72,13 +80,18 @@ public:
     uint32_t lockWaiters() const { return lock_.waiting(); }
 
 private:
+    void* mapWorkingCopy(kzhx6::nKZVOLD000::MemoryMapping& mapping, nKZVOLDS100::tStatus& status);
+    // Copies the bytes in which the working copy may differ from the committed one.
+    void copyChanges(kzhtl::ByteBuffer& from, kzhtl::ByteBuffer& to, nKZVOLDS100::tStatus& status);
+
     kzhtl::ByteBuffer working_;
     kzhtl::ByteBuffer committed_;
     KernelResourceLock lock_;
     bool locked_ = false;
-    // The working copy equals the committed one: the last release committed and no lock has been
-    // taken since. Lets a lock skip the refresh.
-    bool workingIsCommitted_ = false;
+    // Where the working copy may differ from the committed one.
+    SwitchStateChangeLog changes_;
+    // Plain mappings handed out and not yet unmapped: their writes are not logged.
+    uint32_t plainMappings_ = 0;
     std::atomic<uint32_t> settlingTime_;
     std::atomic<uint32_t> secondTiming_;
     atut::RecursiveMutex mutex_;

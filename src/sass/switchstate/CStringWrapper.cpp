@@ -9,8 +9,8 @@
 #include "sass/utility/stringUtilities.h"
 
 namespace sass {
-CStringWrapper::CStringWrapper(char* charArray, size_t capacity)
-    : capacity_(capacity), charArray_(charArray) {
+CStringWrapper::CStringWrapper(char* charArray, size_t capacity, SwitchStateChangeLog* changes)
+    : capacity_(capacity), charArray_(charArray), changes_(changes) {
     if (charArray == nullptr) {
         raiseNullPointer("charArray");
     }
@@ -39,6 +39,9 @@ void CStringWrapper::set(const char* text) {
                                   KZ_ERROR_LOCATION("errorStringArrayWrapperInvalidInput"));
         error.data().addComment("Input string is larger than capacity.");
         error.raise();
+    }
+    if (changes_ != nullptr) {
+        changes_->note(charArray_, length + 1);
     }
     std::memcpy(charArray_, text, length + 1);
 }

@@ -4,6 +4,8 @@
 
 #include <boost/core/noncopyable.hpp>
 
+#include "sass/switchstate/SwitchStateChangeLog.h"
+
 namespace sass {
 
 // Views a character array of fixed capacity that holds a NUL-terminated text, such as the
@@ -11,8 +13,8 @@ namespace sass {
 class CStringWrapper : private boost::noncopyable {
 public:
     // Refuses a null array, a capacity of 0 and an array without a NUL in its first capacity
-    // bytes; writes nothing.
-    CStringWrapper(char* charArray, size_t capacity);
+    // bytes; writes nothing. changes: where set notes the array, not owned, or null.
+    CStringWrapper(char* charArray, size_t capacity, SwitchStateChangeLog* changes = nullptr);
     virtual ~CStringWrapper() = default;
 
     const char* c_str() const { return charArray_; }
@@ -23,6 +25,7 @@ public:
 private:
     size_t capacity_;
     char* charArray_;
+    SwitchStateChangeLog* changes_;
 };
 
 }  // namespace sass

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -8,10 +9,12 @@
 #include "sass/switchstate/BufferElement.h"
 #include "sass/switchstate/BufferWrapperErrors.h"
 #include "sass/switchstate/FixedCapacityContainerBase.h"
+#include "sass/switchstate/SwitchStateChangeLog.h"
 
 namespace sass {
 
-// Views a block {unsigned 32-bit count; T elements[capacity]} of the buffer. Owns nothing.
+// Views a block {unsigned 32-bit count; T elements[capacity]} of the buffer. Owns nothing. With a
+// change log, every writable access notes the whole block there (once per round of the log).
 template <typename T>
 class FixedCapacity1DBufferWrapper final : public FixedCapacityContainerBase<T> {
 public:
@@ -23,11 +26,13 @@ public:
     static_assert(std::is_trivially_copyable<element_type>::value, "elements are raw bytes");
 
     // count: the block's first byte. Refuses a null block, a capacity of 0 and a capacity below
-    // the count already stored; the stored count is left as it is.
-    FixedCapacity1DBufferWrapper(unsigned char* count, size_t capacity)
+    // the count already stored; the stored count is left as it is. changes: not owned, or null.
+    FixedCapacity1DBufferWrapper(unsigned char* count, size_t capacity,
+                                 SwitchStateChangeLog* changes = nullptr)
         : capacity_(capacity),
           count_(nonNull(count)),
-          elements_(reinterpret_cast<element_type*>(count_ + kCountSize)) {
+          elements_(reinterpret_cast<element_type*>(count_ + kCountSize)),
+          changes_(changes) {
         if (capacity == 0 || capacity < loadCount(count_)) {
             raiseInsufficientCapacity();
         }
@@ -38,9 +43,15 @@ public:
     ~FixedCapacity1DBufferWrapper() override = default;
 
     size_t size() const override { return loadCount(count_); }
-    element_type* begin() override { return elements_; }
+    element_type* begin() override {
+        noteChange();
+        return elements_;
+    }
     const element_type* begin() const override { return elements_; }
-    element_type* end() override { return elements_ + size(); }
+    element_type* end() override {
+        noteChange();
+        return elements_ + size();
+    }
     const element_type* end() const override { return elements_ + size(); }
     size_t capacity() const override { return capacity_; }
 
@@ -48,6 +59,7 @@ public:
         if (other.capacity() != capacity_) {
             raiseDataMismatch();
         }
+        noteChange();
         const size_t count = other.size();
         // memmove: the other view may be this one.
         std::memmove(static_cast<void*>(elements_), static_cast<const void*>(other.begin()),
@@ -59,6 +71,7 @@ public:
         if (index >= capacity_) {
             raiseIndexBeyondCapacity(index);
         }
+        noteChange();
         return elements_[index];
     }
     const element_type& at(size_t index) const override {
@@ -87,6 +100,7 @@ public:
         if (count >= capacity_) {
             raiseBufferIsFull();
         }
+        noteChange();
         elements_[count] = value;
         storeCount(count_, count + 1);
     }
@@ -97,6 +111,7 @@ public:
         if (before(position, elements_) || !before(position, elements_ + count)) {
             raiseInvalidPosition();
         }
+        noteChange();
         const size_t index = static_cast<size_t>(position - elements_);
         std::memmove(static_cast<void*>(elements_ + index),
                      static_cast<const void*>(elements_ + index + 1),
@@ -108,10 +123,18 @@ public:
         if (size > capacity_) {
             raiseInsufficientCapacity();
         }
+        noteChange();
         storeCount(count_, size);
     }
 
 private:
+    void noteChange() {
+        if (changes_ != nullptr && notedRound_ != changes_->round()) {
+            changes_->note(count_, kCountSize + capacity_ * sizeof(element_type));
+            notedRound_ = changes_->round();
+        }
+    }
+
     static unsigned char* nonNull(unsigned char* count) {
         if (count == nullptr) {
             raiseNullBuffer();
@@ -122,6 +145,8 @@ private:
     size_t capacity_;
     unsigned char* count_;
     element_type* elements_;
+    SwitchStateChangeLog* changes_;
+    uint64_t notedRound_ = 0;
 };
 
 }  // namespace sass

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -8,12 +9,14 @@
 #include "sass/switchstate/BufferWrapperErrors.h"
 #include "sass/switchstate/FixedCapacity1DBufferWrapper.h"
 #include "sass/switchstate/FixedCapacityContainerBase.h"
+#include "sass/switchstate/SwitchStateChangeLog.h"
 
 namespace sass {
 
 // Views a block {unsigned 32-bit row count; rows[row capacity]} of the buffer, each row a
 // one-dimensional block of column capacity elements. Its elements are the row views, one per
-// row slot, built at construction; the rows' memory stays the buffer's.
+// row slot, built at construction; the rows' memory stays the buffer's. With a change log, each
+// row notes itself and this view notes its row count when it writes it.
 template <typename T>
 class FixedCapacity2DBufferWrapper final
     : public FixedCapacityContainerBase<FixedCapacity1DBufferWrapper<T>> {
@@ -27,9 +30,13 @@ public:
     }
 
     // rowCount: the block's first byte. Refuses what a one-dimensional view refuses, for the row
-    // count and then for the stored count of every row slot.
-    FixedCapacity2DBufferWrapper(unsigned char* rowCount, size_t rowCapacity, size_t columnCapacity)
-        : rowCapacity_(rowCapacity), columnCapacity_(columnCapacity), rowCount_(rowCount) {
+    // count and then for the stored count of every row slot. changes: not owned, or null.
+    FixedCapacity2DBufferWrapper(unsigned char* rowCount, size_t rowCapacity, size_t columnCapacity,
+                                 SwitchStateChangeLog* changes = nullptr)
+        : rowCapacity_(rowCapacity),
+          columnCapacity_(columnCapacity),
+          rowCount_(rowCount),
+          changes_(changes) {
         if (rowCount == nullptr) {
             raiseNullBuffer();
         }
@@ -39,7 +46,7 @@ public:
         rows_.reserve(rowCapacity);
         unsigned char* slot = rowCount + kCountSize;
         for (size_t row = 0; row < rowCapacity; ++row, slot += rowStride(columnCapacity)) {
-            rows_.emplace_back(slot, columnCapacity);
+            rows_.emplace_back(slot, columnCapacity, changes);
         }
     }
     FixedCapacity2DBufferWrapper(const FixedCapacity2DBufferWrapper&) = delete;
@@ -63,7 +70,7 @@ public:
         for (size_t row = 0; row < count; ++row) {
             rows_[row].assign(theirs[row]);
         }
-        storeCount(rowCount_, count);
+        storeRowCount(count);
     }
 
     Row& at(size_t index) override {
@@ -100,7 +107,7 @@ public:
             raiseBufferIsFull();
         }
         rows_[count].assign(row);
-        storeCount(rowCount_, count + 1);
+        storeRowCount(count + 1);
     }
 
     // Later rows move one slot down; the old last slot keeps its bytes.
@@ -113,20 +120,30 @@ public:
         for (size_t row = static_cast<size_t>(position - rows_.data()) + 1; row < count; ++row) {
             rows_[row - 1].assign(rows_[row]);
         }
-        storeCount(rowCount_, count - 1);
+        storeRowCount(count - 1);
     }
 
     void setSize(size_t size) override {
         if (size > rowCapacity_) {
             raiseInsufficientCapacity();
         }
-        storeCount(rowCount_, size);
+        storeRowCount(size);
     }
 
 private:
+    void storeRowCount(size_t count) {
+        if (changes_ != nullptr && notedRound_ != changes_->round()) {
+            changes_->note(rowCount_, kCountSize);
+            notedRound_ = changes_->round();
+        }
+        storeCount(rowCount_, count);
+    }
+
     size_t rowCapacity_;
     size_t columnCapacity_;
     unsigned char* rowCount_;
+    SwitchStateChangeLog* changes_;
+    uint64_t notedRound_ = 0;
     std::vector<Row> rows_;
 };
 

@@ -23,14 +23,14 @@ unsigned char* bytesAt(char* buffer, size_t offset) {
 }  // namespace
 
 SwitchState::SwitchState(char* buffer, size_t bufferSize, size_t relayCount, size_t channelCount,
-                         size_t connectionCount)
+                         size_t connectionCount, SwitchStateChangeLog* changes)
     : name(holdingLayout(buffer, bufferSize, relayCount, channelCount, connectionCount),
-           kTopologyNameCapacity),
-      relayStates(bytesAt(buffer, relayStatesOffset()), relayCount),
-      channelStates(bytesAt(buffer, channelStatesOffset(relayCount)), channelCount),
+           kTopologyNameCapacity, changes),
+      relayStates(bytesAt(buffer, relayStatesOffset()), relayCount, changes),
+      channelStates(bytesAt(buffer, channelStatesOffset(relayCount)), channelCount, changes),
       connectionStates(bytesAt(buffer, connectionStatesOffset(relayCount, channelCount)),
-                       channelCount, channelCount),
+                       channelCount, channelCount, changes),
       storedPaths(bytesAt(buffer, storedPathsOffset(relayCount, channelCount)), connectionCount,
-                  channelCount) {}
+                  channelCount, changes) {}
 
 }  // namespace sass

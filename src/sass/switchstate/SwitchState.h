@@ -11,6 +11,7 @@
 #include "sass/switchstate/FixedCapacity1DBufferWrapper.h"
 #include "sass/switchstate/FixedCapacity2DBufferWrapper.h"
 #include "sass/switchstate/RelayState.h"
+#include "sass/switchstate/SwitchStateChangeLog.h"
 
 namespace sass {
 
@@ -27,9 +28,10 @@ using StoredPaths = FixedCapacity2DBufferWrapper<ChannelIndex>;
 class SwitchState : private boost::noncopyable {
 public:
     // Refuses a buffer smaller than computeSwitchStateSize(R, N, K), stored counts beyond the
-    // capacities that R, N and K give, and a name block without a NUL.
+    // capacities that R, N and K give, and a name block without a NUL. changes: where the views
+    // note what they may change (not owned), or null.
     SwitchState(char* buffer, size_t bufferSize, size_t relayCount, size_t channelCount,
-                size_t connectionCount);
+                size_t connectionCount, SwitchStateChangeLog* changes = nullptr);
     virtual ~SwitchState() = default;
 
     CStringWrapper name;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy.h"
+#include "kzvold/tStatus.h"
+#include "sass/switchstate/SwitchStateChangeLog.h"
+
+namespace sass {
+
+// A module that keeps a copy of its switch state and brings it up to date from a change log
+// instead of copying the whole buffer. A mapping of map() handed to logMapping promises that
+// every write through it goes through views built with the returned log (SwitchState), so the log
+// holds all that changed; any other mapping makes no such promise and costs whole copies while it
+// lasts.
+class ChangeLoggedBufferInterface {
+public:
+    virtual ~ChangeLoggedBufferInterface() = default;
+
+    // The log to build the views over a mapping of map() with; it lives as long as the module.
+    virtual SwitchStateChangeLog* logMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) = 0;
+    // Called before the logged mapping is unmapped: it is a plain one again.
+    virtual void unlogMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) = 0;
+
+protected:
+    ChangeLoggedBufferInterface() = default;
+    ChangeLoggedBufferInterface(const ChangeLoggedBufferInterface&) = default;
+    ChangeLoggedBufferInterface& operator=(const ChangeLoggedBufferInterface&) = default;
+};
+
+}  // namespace sass
