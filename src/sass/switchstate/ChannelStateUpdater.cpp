@@ -1,10 +1,43 @@
 #include "sass/switchstate/ChannelStateUpdater.h"
 
-#include <deque>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "sass/switchstate/StoredPathLookup.h"
 
 namespace sass {
+
+namespace {
+
+// The hop and end-point bits of eight cells at once: most cells hold 0 or only the
+// directly-connectable bit, so whole words are passed over.
+constexpr uint64_t kConnectedBitsOfEightCells = 0x0606060606060606ULL;
+
+// Calls reached(other) for every cell of the row, in increasing order, that joins its pair.
+template <typename Reached>
+void forEachConnectedCell(const ConnectionState* cells, size_t count, Reached reached) {
+    size_t other = 0;
+    for (; other + 8 <= count; other += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, cells + other, sizeof(word));
+        if ((word & kConnectedBitsOfEightCells) == 0) {
+            continue;
+        }
+        for (size_t cell = other; cell < other + 8; ++cell) {
+            if (cells[cell].isConnected()) {
+                reached(cell);
+            }
+        }
+    }
+    for (; other < count; ++other) {
+        if (cells[other].isConnected()) {
+            reached(other);
+        }
+    }
+}
+
+}  // namespace
 
 void ChannelStateUpdater::apply(const ChannelAction& action) {
     switch (action.action()) {
@@ -69,8 +102,8 @@ void ChannelStateUpdater::markPath(const std::vector<ChannelIndex>& path, bool c
 void ChannelStateUpdater::storePath(const std::vector<ChannelIndex>& path) {
     const size_t channelCount = storedPaths_->columnCapacity();
     // The row is built beside the buffer and copied into the next path slot.
-    std::vector<unsigned char> rowBlock(StoredPaths::rowStride(channelCount), 0);
-    StoredPath row(rowBlock.data(), channelCount);
+    rowBlock_.assign(StoredPaths::rowStride(channelCount), 0);
+    StoredPath row(rowBlock_.data(), channelCount);
     for (const ChannelIndex channel : path) {
         row.pushBack(channel);
     }
@@ -79,31 +112,33 @@ void ChannelStateUpdater::storePath(const std::vector<ChannelIndex>& path) {
 
 void ChannelStateUpdater::updateSourceChannels(ChannelIndex start) {
     const size_t channelCount = channelStates_->capacity();
-    // start is a channel of a path that markPath has already checked.
-    std::vector<bool> visited(channelCount, false);
-    std::deque<ChannelIndex> queue{start};
+    // start is a channel of a path that markPath has already checked. The queue is first in,
+    // first out: a read position runs over the vector.
+    visited_.assign(channelCount, 0);
+    queue_.assign(1, start);
+    reached_.clear();
     ChannelIndex source = ChannelIndex::none();
-    while (!queue.empty()) {
-        const ChannelIndex channel = queue.front();
-        queue.pop_front();
-        if (visited[channel]) {
+    for (size_t next = 0; next < queue_.size(); ++next) {
+        const ChannelIndex channel = queue_[next];
+        if (visited_[channel] != 0) {
             continue;
         }
         if (channelStates_->at(channel).usage() == kSourceChannel) {
             source = channel;
         }
         const ConnectionStateRow& row = connectionStates_->at(channel);
-        for (size_t other = 0; other < channelCount; ++other) {
-            if (other != channel && row.at(other).isConnected()) {
-                queue.emplace_back(other);
+        forEachConnectedCell(row.begin(), channelCount, [&](size_t other) {
+            if (other != channel) {
+                queue_.emplace_back(other);
             }
-        }
-        visited[channel] = true;
+        });
+        visited_[channel] = 1;
+        reached_.push_back(channel);
     }
-    for (size_t channel = 0; channel < channelCount; ++channel) {
-        if (visited[channel]) {
-            channelStates_->at(channel).setSourceChannel(source);
-        }
+    // The group only, in increasing index order, instead of a pass over every channel.
+    std::sort(reached_.begin(), reached_.end());
+    for (const ChannelIndex channel : reached_) {
+        channelStates_->at(channel).setSourceChannel(source);
     }
 }
 

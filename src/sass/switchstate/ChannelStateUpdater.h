@@ -42,6 +42,12 @@ private:
     ChannelStates* channelStates_;
     ConnectionStates* connectionStates_;
     StoredPaths* storedPaths_;
+    // Scratch of the search and of storePath, kept between calls so that the main road
+    // allocates nothing once they have grown.
+    std::vector<unsigned char> visited_;
+    std::vector<ChannelIndex> queue_;
+    std::vector<ChannelIndex> reached_;
+    std::vector<unsigned char> rowBlock_;
 };
 
 }  // namespace sass
