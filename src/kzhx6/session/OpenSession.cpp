@@ -6,8 +6,6 @@
 #include <utility>
 
 #include <boost/thread/lock_guard.hpp>
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid_io.hpp>
 
 #include "deviceWindow/SimulatedDeviceWindow.h"
 #include "deviceWindow/UserModeDeviceWindow.h"
@@ -16,6 +14,7 @@
 #include "kzhx6/instrumentAPI/AllTopologiesRange.h"
 #include "kzhx6/instrumentAPI/TopologyToPIDResolver.h"
 #include "kzhx6/session/ErrorCodes.h"
+#include "kzhx6/session/GeneratedSessionName.h"
 #include "kzhx6/session/InterfaceProxyFactory.h"
 #include "kzhx6/session/NullPointer.h"
 #include "kzhx6/session/SessionTable.h"
@@ -37,12 +36,6 @@ void requireNotOpen(SessionManager& manager, const std::string& name) {
         error.data().addUsageString("sass_kUsageTypeDeviceInterfacePath", name);
         error.raise();
     }
-}
-
-// A random version-4 UUID in its 36-character lower-case form, from a generator made anew.
-std::string generatedName() {
-    boost::uuids::random_generator_mt19937 generator;
-    return boost::uuids::to_string(generator());
 }
 
 std::unique_ptr<devicewindow::DeviceWindow> simulatedWindow() {
@@ -110,7 +103,7 @@ int32_t openSimulated(char* resourceName, const char* topology, uint64_t* sessio
         if (resourceName != nullptr && resourceName[0] != '\0') {
             name = resourceName;
         } else {
-            name = generatedName();
+            name = generatedSessionName();
             if (resourceName != nullptr) {
                 // The name and its NUL only: the caller's buffer size is not known.
                 std::memcpy(resourceName, name.c_str(), name.size() + 1);
@@ -139,7 +132,7 @@ int32_t openSimulatedWithDeviceState(const char* interfacePath, uint64_t* sessio
         boost::lock_guard<SessionManager::Mutex> lock(manager.mutex());
         *sessionHandlePtr = 0;
 
-        std::string name = generatedName();
+        std::string name = generatedSessionName();
         requireNotOpen(manager, name);
 
         const ascapsu::CapabilitiesInterface* capabilities =
