@@ -142,9 +142,10 @@ void KernelResourceLock::release(tStatus& status) {
     }
     MutexHold hold(mutex_);
     signaled_ = true;
-    // Waiters and the destructor share the condition: a broadcast lets the first waiter take
-    // the lock and sends the others back to waiting.
-    pthread_cond_broadcast(&condition_);
+    // One waiter at a time: waking them all would send all but one back to waiting, each through
+    // the mutex. The destructor waits on the same condition only after invalidate() has woken
+    // every waiter, and each of them passes its wake-up on, so no signal is lost to it.
+    pthread_cond_signal(&condition_);
 }
 
 void KernelResourceLock::invalidate() {

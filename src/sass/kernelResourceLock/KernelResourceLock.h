@@ -12,7 +12,7 @@ namespace sass {
 
 // An in-process auto-reset event that stands for the driver's device-wide lock of a simulated
 // module. It starts free; acquire waits without time limit until it is free and takes it;
-// release frees it and lets one waiter in. It is not bound to a thread: any thread may release.
+// release frees it and wakes one waiter only. It is not bound to a thread: any thread may release.
 // Every operation reports through the platform status and does nothing when it holds an error.
 class KernelResourceLock : private boost::noncopyable {
 public:
