@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace ivistandin {
@@ -30,7 +31,9 @@ struct Injection {
 
 struct Injections {
     std::mutex mutex;
-    std::map<std::string, Injection> byFunction;
+    std::map<std::string, Injection, std::less<>> byFunction;
+    // byFunction's size, readable without the mutex.
+    std::atomic<size_t> armed{0};
 };
 
 Injections& theInjections() {
@@ -58,6 +61,11 @@ void Call::setValue(ViConstString text) {
 void logCall(Call&& call) {
     Log& log = theLog();
     std::lock_guard<std::mutex> hold(log.mutex);
+    // Calls mostly end in the order they began: append without searching.
+    if (log.calls.empty() || log.calls.back().sequence < call.sequence) {
+        log.calls.push_back(std::move(call));
+        return;
+    }
     // A call that ran callbacks ends after the calls made from them but began before them.
     const auto place = std::upper_bound(
         log.calls.begin(), log.calls.end(), call.sequence,
@@ -144,24 +152,30 @@ void injectFailure(const std::string& function, ViInt32 count, ViStatus code) {
     } else {
         injections.byFunction[function] = Injection{count, code};
     }
+    injections.armed.store(injections.byFunction.size());
 }
 
 void clearInjectedFailures() {
     Injections& injections = theInjections();
     std::lock_guard<std::mutex> hold(injections.mutex);
     injections.byFunction.clear();
+    injections.armed.store(0);
 }
 
-std::optional<ViStatus> takeInjectedFailure(const std::string& function) {
+std::optional<ViStatus> takeInjectedFailure(const char* function) {
     Injections& injections = theInjections();
+    if (injections.armed.load() == 0) {
+        return std::nullopt;
+    }
     std::lock_guard<std::mutex> hold(injections.mutex);
-    const auto found = injections.byFunction.find(function);
+    const auto found = injections.byFunction.find(std::string_view(function));
     if (found == injections.byFunction.end()) {
         return std::nullopt;
     }
     const ViStatus code = found->second.code;
     if (--found->second.count == 0) {
         injections.byFunction.erase(found);
+        injections.armed.store(injections.byFunction.size());
     }
     return code;
 }

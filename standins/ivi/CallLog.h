@@ -28,7 +28,8 @@ struct Call {
         }
     }
 
-    std::string function;
+    // The engine function's own name: a literal that lives as long as the library.
+    const char* function;
     ViSession vi;
     std::optional<std::string> channel;
     ViAttr attributeId = 0;
@@ -53,7 +54,8 @@ bool visitCall(ViInt32 index, const std::function<void(const Call&)>& visit);
 bool isFailableFunction(const std::string& function);
 void injectFailure(const std::string& function, ViInt32 count, ViStatus code);
 void clearInjectedFailures();
-// The code injected for the next call of function, used up by this call.
-std::optional<ViStatus> takeInjectedFailure(const std::string& function);
+// The code injected for the next call of function, used up by this call. Free while nothing is
+// armed, which is every call outside the tests that inject.
+std::optional<ViStatus> takeInjectedFailure(const char* function);
 
 }  // namespace ivistandin

@@ -8,12 +8,13 @@ namespace ivistandin {
 
 ViStatus ChannelTable::build(const std::string& list, bool allowUnlisted) {
     std::vector<std::string> names;
+    std::unordered_set<std::string> nameSet;
     if (!trimmed(list).empty()) {
         size_t start = 0;
         while (true) {
             const size_t comma = list.find(',', start);
             const std::string name = trimmed(list.substr(start, comma - start));
-            if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) {
+            if (name.empty() || !nameSet.insert(name).second) {
                 return IVISTANDIN_ERROR_BAD_PARAMETER;
             }
             names.push_back(name);
@@ -24,6 +25,7 @@ ViStatus ChannelTable::build(const std::string& list, bool allowUnlisted) {
         }
     }
     physical_.swap(names);
+    physicalSet_.swap(nameSet);
     allowUnlisted_ = allowUnlisted;
     return VI_SUCCESS;
 }
@@ -77,7 +79,7 @@ void ChannelTable::setVirtual(const std::string& name, const char* physical) {
 }
 
 bool ChannelTable::isPhysical(const std::string& name) const {
-    return std::find(physical_.begin(), physical_.end(), name) != physical_.end();
+    return physicalSet_.count(name) != 0;
 }
 
 const char* ChannelTable::keep(const std::string& name) {

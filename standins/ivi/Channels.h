@@ -3,8 +3,8 @@
 // A session's channel table: the physical names in order, the virtual names set by tests, and
 // every name handed out, kept until the session goes.
 
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,10 +36,12 @@ private:
     const char* keep(const std::string& name);
 
     std::vector<std::string> physical_;
+    // physical_ again, for lookups that do not walk the table.
+    std::unordered_set<std::string> physicalSet_;
     bool allowUnlisted_ = false;
     std::vector<std::pair<std::string, std::string>> virtual_;
-    // Node storage: the names handed out never move.
-    std::set<std::string> kept_;
+    // Node storage: the names handed out never move, not even when the set rehashes.
+    std::unordered_set<std::string> kept_;
 };
 
 }  // namespace ivistandin
