@@ -28,7 +28,8 @@ std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLook
     if (name == nullptr) {
         return std::string();
     }
-    const std::string trimmed = boost::algorithm::trim_copy(std::string(name));
+    std::string trimmed(name);
+    boost::algorithm::trim(trimmed);
     ViConstString converted = nullptr;
     (ivi.*lookup)(trimmed.c_str(), &converted, 0);
     return converted != nullptr ? std::string(converted) : std::string();
