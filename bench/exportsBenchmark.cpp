@@ -5,9 +5,13 @@
 // handle with its counted references under the session table's lock, and the session's own
 // members in place of the benchmark's hand-built ones. One iteration is one connect plus one
 // disconnect. Run it as build/bench/run_exportsBenchmark so that the library finds the topology
-// files of data/topology.
+// files of data/topology. Beside them: a memcpy of each benchmarked switch-state buffer (the floor
+// of a commit that copies it whole), opening and closing a simulated session whose topology is
+// cached, and 1, 2, 4 and 8 threads sharing one session.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,88 @@ void BM_ExportsMatrixRoutedPairOverOneColumn(benchmark::State& state) {
     connectThenDisconnect(state, session, "r0->r3");
 }
 BENCHMARK(BM_ExportsMatrixRoutedPairOverOneColumn);
+
+// The switch-state sizes of the two topologies above, R + N (N + 9) + 2K (N + 2) + 48 bytes:
+// mainRoadBenchmark's BM_Memcpy computes them from the topology files.
+constexpr size_t kMuxSwitchStateSize = 77718;
+constexpr size_t kMatrixSwitchStateSize = 41380;
+
+void BM_ExportsMemcpy(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    std::vector<char> from(size, 1);
+    std::vector<char> to(size, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExportsMemcpy)
+    ->Arg(static_cast<int64_t>(kMuxSwitchStateSize))
+    ->Arg(static_cast<int64_t>(kMatrixSwitchStateSize));
+
+// kzhx6_openSimulated with a generated name, then kzhx6_closeSession. The first open, before the
+// loop, reads the topology into the process-wide caches.
+void openAndClose(benchmark::State& state, const char* topology) {
+    {
+        const SimulatedSession first(topology);
+        if (!first.opened()) {
+            state.SkipWithError(("cannot open the module: " + lastError(0)).c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        uint64_t handle = 0;
+        benchmark::DoNotOptimize(kzhx6_openSimulated(nullptr, topology, &handle, nullptr));
+        benchmark::DoNotOptimize(kzhx6_closeSession(handle, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ExportsOpenSmallestMux(benchmark::State& state) {
+    openAndClose(state, "6632/16x1 Mux");
+}
+BENCHMARK(BM_ExportsOpenSmallestMux);
+
+void BM_ExportsOpenMux(benchmark::State& state) {
+    openAndClose(state, kMux);
+}
+BENCHMARK(BM_ExportsOpenMux);
+
+void BM_ExportsOpenMatrix(benchmark::State& state) {
+    openAndClose(state, kMatrix);
+}
+BENCHMARK(BM_ExportsOpenMatrix);
+
+// Threads sharing one matrix session, each connecting and disconnecting its own crosspoint; the
+// switch-state lock serialises them. Items per second count all threads over the wall time, so
+// the figures compare directly with one thread's.
+std::unique_ptr<SimulatedSession> sharedSession;
+
+void BM_ExportsSharedSession(benchmark::State& state) {
+    if (state.thread_index() == 0) {
+        sharedSession = std::make_unique<SimulatedSession>(kMatrix);
+    }
+    // Every thread waits here until thread 0 has opened the session.
+    const std::string pair = "r" + std::to_string(state.thread_index() % 4) + "->c" +
+                             std::to_string(state.thread_index());
+    int64_t failures = 0;
+    for (auto _ : state) {
+        const uint64_t handle = sharedSession->handle();
+        failures += kzhx6_connect(handle, pair.c_str(), nullptr) < 0 ? 1 : 0;
+        failures += kzhx6_disconnect(handle, pair.c_str(), nullptr) < 0 ? 1 : 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (failures != 0) {
+        state.SkipWithError(("a connect or disconnect failed: " + pair).c_str());
+    }
+    if (state.thread_index() == 0) {
+        // Every thread has left the loop.
+        sharedSession.reset();
+    }
+}
+BENCHMARK(BM_ExportsSharedSession)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 // The main road on a simulated module: connect and then disconnect one pair through the channel
 // operations, with the switch-state lock, the session's layout check, path finding, the channel
 // and relay bookkeeping, the command words and the simulated hand-off. Largest multiplexer and
-// largest matrix of data/topology. One iteration is one connect plus one disconnect.
+// largest matrix of data/topology. One iteration is one connect plus one disconnect. Beside them,
+// a direct pair of every topology and a memcpy of every topology's switch-state buffer, the floor
+// of a commit that copies the whole state: read each pair's time as a ratio to its memcpy.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "sass/kernelResourceLock/AutoSwitchStateBufferLock.h"
 #include "sass/simulatedInterfaceProxy/SimulatedInterfaceProxy_switch.h"
 #include "sass/switchstate/ChannelUsageAccessor.h"
+#include "sass/switchstate/SwitchStateLayout.h"
 #include "sass/topology/RelayInformationFactory.h"
 #include "sass/topology/TopologyFactory.h"
 #include "sass/topology/TopologyFilePathsInterface.h"
@@ -90,11 +95,12 @@ public:
         layout_.connectionCount = topology_.connectionList.size();
         nKZVOLDS100::tStatus status;
         layout_.size = module_.getSwitchStateBufferSize(status);
+        // Logged, as a session maps it: the module commits only what the views noted.
         mapping_ = std::make_unique<sass::SwitchStateMapping>(
-            module_, static_cast<uint32_t>(layout_.size), status);
-        state_ =
-            std::make_unique<sass::SwitchState>(mapping_->data(), layout_.size, layout_.relayCount,
-                                                layout_.channelCount, layout_.connectionCount);
+            module_, static_cast<uint32_t>(layout_.size), status, true);
+        state_ = std::make_unique<sass::SwitchState>(
+            mapping_->data(), layout_.size, layout_.relayCount, layout_.channelCount,
+            layout_.connectionCount, mapping_->changeLog());
         checkedProxy_ = std::make_unique<sass::LayoutCheckedSwitchProxy>(module_, *state_, layout_);
         proxy_ =
             checked ? static_cast<kzhx6::iInterfaceProxy_switch*>(checkedProxy_.get()) : &module_;
@@ -187,6 +193,59 @@ void BM_MatrixRoutedPairOverOneColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_MatrixRoutedPairOverOneColumn)->Arg(1)->Arg(0);
 
+// Every topology's switch-state size, from the same topology files as the sessions.
+size_t switchStateSize(const std::string& name) {
+    const sass::Topology& topology = *topologies().topologyCache.get(name);
+    return sass::computeSwitchStateSize(topologies().relayCache.get(name)->size(),
+                                        topology.channelNames.size(),
+                                        topology.connectionList.size());
+}
+
+void memcpyOfBuffer(benchmark::State& state, size_t size) {
+    std::vector<char> from(size, 1);
+    std::vector<char> to(size, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+    state.counters["bytes"] = static_cast<double>(size);
+}
+
+// The first pair of the topology's connection list, through the layout-checked proxy.
+void directPairOf(benchmark::State& state, const std::string& name,
+                  const ascapsu::CapabilitiesInterface& capabilities) {
+    Session session(name, capabilities, true);
+    const sass::Topology& topology = *topologies().topologyCache.get(name);
+    const sass::DirectlyConnectableChannels& pair = topology.connectionList.begin()->first;
+    const std::string text = topology.channelNames.nameOf(pair.lower) + "->" +
+                             topology.channelNames.nameOf(pair.upper);
+    connectThenDisconnect(state, session, text.c_str());
+}
+
+void registerEveryTopology() {
+    for (const uint32_t productId : ascapsu::kModelProductIds) {
+        const ascapsu::CapabilitiesInterface& capabilities = model(static_cast<uint16_t>(productId));
+        for (const auto& entry : capabilities.getTopologyCaps()) {
+            const std::string name = entry.first;
+            benchmark::RegisterBenchmark(("BM_Memcpy/" + name).c_str(), memcpyOfBuffer,
+                                         switchStateSize(name));
+            benchmark::RegisterBenchmark(("BM_DirectPair/" + name).c_str(), directPairOf, name,
+                                         std::cref(capabilities));
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    registerEveryTopology();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
