@@ -118,6 +118,8 @@ void KernelResourceLock::acquire(tStatus& status) {
     int failure = 0;
     while (!signaled_ && usable_ && failure == 0) {
         failure = pthread_cond_wait(&condition_, &mutex_);
+        // Woken (or spuriously awake): the next release may wake a waiter again.
+        wakePending_ = false;
     }
     --waiters_;
     if (!usable_) {
@@ -142,10 +144,15 @@ void KernelResourceLock::release(tStatus& status) {
     }
     MutexHold hold(mutex_);
     signaled_ = true;
-    // One waiter at a time: waking them all would send all but one back to waiting, each through
-    // the mutex. The destructor waits on the same condition only after invalidate() has woken
-    // every waiter, and each of them passes its wake-up on, so no signal is lost to it.
-    pthread_cond_signal(&condition_);
+    // One waiter at a time, and none while a woken one has yet to run: it will find the lock
+    // free or, when the releaser took it again meanwhile, wait again to be woken by a later
+    // release. Waking them all would send all but one back to waiting, each through the mutex.
+    // The destructor waits on the same condition only after invalidate() has woken every
+    // waiter, and each of them passes its wake-up on, so no signal is lost to it.
+    if (waiters_ > 0 && !wakePending_) {
+        wakePending_ = true;
+        pthread_cond_signal(&condition_);
+    }
 }
 
 void KernelResourceLock::invalidate() {

@@ -44,6 +44,7 @@ private:
     bool created_ = false;
     bool usable_ = false;
     uint32_t waiters_ = 0;  // threads inside acquire; the destructor waits for them to leave
+    bool wakePending_ = false;  // a waiter was woken and has not run yet
 };
 
 }  // namespace sass
