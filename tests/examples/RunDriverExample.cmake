@@ -2,20 +2,7 @@
 #       [-DFIRST=<first channel> -DSECOND=<second channel> -DPATH=<path>] [-DFAILURE=<error line>]
 #       -P RunDriverExample.cmake
 # Runs the driver's example on one topology and checks its output; expected texts are literal.
-execute_process(COMMAND "${LAUNCHER}" "${TOPOLOGY}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-# Column padding is presentation only.
-string(REGEX REPLACE " +" " " out "${out}")
-string(REGEX REPLACE " +" " " err "${err}")
-set(failures "")
-
-function(expect text where)
-  string(FIND "${${where}}" "${text}" position)
-  if(position EQUAL -1)
-    string(STRIP "${text}" shown)
-    set(failures "${failures}\n  missing in ${where}: ${shown}" PARENT_SCOPE)
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ExampleOutput.cmake)
 
 if(DEFINED FAILURE)
   if(result EQUAL 0)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +25,17 @@ namespace kztest {
 inline constexpr char kModuleResource[] = "PXI1Slot2";
 inline constexpr char kMux[] = "6610/1-Wire Octal 16x1 Mux";
 inline constexpr char kConfiguredTopology[] = "6610/1-Wire Quad 32x1 Mux";
+
+// The core library's own definition of an export that a test program interposes to see what
+// reaches it.
+template <typename Function>
+Function* coreExport(const char* name) {
+    void* found = dlsym(RTLD_NEXT, name);
+    if (found == nullptr) {
+        std::abort();
+    }
+    return reinterpret_cast<Function*>(found);
+}
 
 class DriverLibraryTest : public testing::Test {
 protected:
@@ -74,6 +87,16 @@ protected:
         ViSession vi = 0;
         EXPECT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithTopology(const_cast<ViChar*>(""), topology,
                                                            VI_TRUE, VI_FALSE, &vi));
+        return keep(vi);
+    }
+
+    // A session on the stand-in module, without simulation.
+    ViSession openOnModule(const char* topology = kMux) {
+        const std::string options = std::string("Simulate=False,DriverSetup=Topology:") + topology;
+        ViSession vi = 0;
+        EXPECT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithOptions(const_cast<ViChar*>(kModuleResource),
+                                                          VI_FALSE, VI_FALSE, options.c_str(), &vi))
+            << lastError();
         return keep(vi);
     }
 

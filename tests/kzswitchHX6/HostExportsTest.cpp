@@ -24,16 +24,6 @@ int storesMade = 0;
 std::vector<uint32_t> settleWaits;
 std::vector<std::string> relayCountLists;
 
-// The core library's definition of an export this program interposes.
-template <typename Function>
-Function* coreExport(const char* name) {
-    void* found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr) {
-        std::abort();
-    }
-    return reinterpret_cast<Function*>(found);
-}
-
 }  // namespace
 
 // The host keeps the handle and resizes its block.
@@ -59,7 +49,7 @@ extern "C" {
 int32_t kzhx6_sessionless_waitForSettle(const char* interfacePath, uint32_t maximumTimeMs,
                                         kzerr_Status* status) {
     settleWaits.push_back(maximumTimeMs);
-    static auto* const core = coreExport<decltype(kzhx6_sessionless_waitForSettle)>(
+    static auto* const core = kztest::coreExport<decltype(kzhx6_sessionless_waitForSettle)>(
         "kzhx6_sessionless_waitForSettle");
     return core(interfacePath, maximumTimeMs, status);
 }
@@ -67,7 +57,7 @@ int32_t kzhx6_sessionless_waitForSettle(const char* interfacePath, uint32_t maxi
 int32_t kzhx6_sessionless_setRelayCounts(const char* interfacePath, const char* relayList,
                                          const uint32_t* relayCounts, kzerr_Status* status) {
     relayCountLists.emplace_back(relayList != nullptr ? relayList : "(null)");
-    static auto* const core = coreExport<decltype(kzhx6_sessionless_setRelayCounts)>(
+    static auto* const core = kztest::coreExport<decltype(kzhx6_sessionless_setRelayCounts)>(
         "kzhx6_sessionless_setRelayCounts");
     return core(interfacePath, relayList, relayCounts, status);
 }

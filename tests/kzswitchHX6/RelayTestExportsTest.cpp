@@ -30,12 +30,8 @@ class RelayTestExportsTest : public kztest::DriverLibraryTest {
 protected:
     void SetUp() override {
         DriverLibraryTest::SetUp();
-        const std::string options = std::string("Simulate=False,DriverSetup=Topology:") + kMux;
-        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithOptions(const_cast<ViChar*>(kModuleResource),
-                                                          VI_FALSE, VI_FALSE, options.c_str(),
-                                                          &vi_))
-            << lastError();
-        keep(vi_);
+        vi_ = openOnModule();
+        ASSERT_NE(0u, vi_);
         control_ = std::make_unique<kzdriver::ModuleControl>(module_);
     }
 

@@ -61,36 +61,27 @@ std::optional<std::string> textOf(const char* text) {
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
-// The core library's definition of the export this program interposes.
-template <typename Function>
-Function* coreExport(const char* name) {
-    void* found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr) {
-        std::abort();
-    }
-    return reinterpret_cast<Function*>(found);
-}
-
 }  // namespace
 
 extern "C" {
 
 int32_t kzhx6_connect(uint64_t session, const char* connectionList, kzerr_Status* status) {
     note(coreCalls().connect, textOf(connectionList));
-    static auto* const core = coreExport<decltype(kzhx6_connect)>("kzhx6_connect");
+    static auto* const core = kztest::coreExport<decltype(kzhx6_connect)>("kzhx6_connect");
     return core(session, connectionList, status);
 }
 
 int32_t kzhx6_disconnect(uint64_t session, const char* connectionList, kzerr_Status* status) {
     note(coreCalls().disconnect, textOf(connectionList));
-    static auto* const core = coreExport<decltype(kzhx6_disconnect)>("kzhx6_disconnect");
+    static auto* const core = kztest::coreExport<decltype(kzhx6_disconnect)>("kzhx6_disconnect");
     return core(session, connectionList, status);
 }
 
 int32_t kzhx6_getRelayCounts(uint64_t session, const char* relayList, uint32_t* relayCounts,
                              kzerr_Status* status) {
     note(coreCalls().getRelayCounts, textOf(relayList));
-    static auto* const core = coreExport<decltype(kzhx6_getRelayCounts)>("kzhx6_getRelayCounts");
+    static auto* const core =
+        kztest::coreExport<decltype(kzhx6_getRelayCounts)>("kzhx6_getRelayCounts");
     return core(session, relayList, relayCounts, status);
 }
 
@@ -98,13 +89,14 @@ int32_t kzhx6_getRelayPositions(uint64_t session, const char* relayList, int32_t
                                 kzerr_Status* status) {
     note(coreCalls().getRelayPositions, textOf(relayList));
     static auto* const core =
-        coreExport<decltype(kzhx6_getRelayPositions)>("kzhx6_getRelayPositions");
+        kztest::coreExport<decltype(kzhx6_getRelayPositions)>("kzhx6_getRelayPositions");
     return core(session, relayList, positions, status);
 }
 
 int32_t kzhx6_waitForSettle(uint64_t session, uint32_t maximumTimeMs, kzerr_Status* status) {
     note(coreCalls().waitForSettle, maximumTimeMs);
-    static auto* const core = coreExport<decltype(kzhx6_waitForSettle)>("kzhx6_waitForSettle");
+    static auto* const core =
+        kztest::coreExport<decltype(kzhx6_waitForSettle)>("kzhx6_waitForSettle");
     return core(session, maximumTimeMs, status);
 }
 
@@ -112,7 +104,7 @@ int32_t kzhx6_getAttributeBoolean(uint64_t session, const char* channelName, int
                                   bool* value, kzerr_Status* status) {
     note(coreCalls().getAttributeBoolean, std::make_pair(textOf(channelName), attributeId));
     static auto* const core =
-        coreExport<decltype(kzhx6_getAttributeBoolean)>("kzhx6_getAttributeBoolean");
+        kztest::coreExport<decltype(kzhx6_getAttributeBoolean)>("kzhx6_getAttributeBoolean");
     const int32_t code = core(session, channelName, attributeId, value, status);
     const std::lock_guard<std::mutex> hold(coreCalls().mutex);
     if (code >= 0 && coreCalls().booleanAnswer.has_value()) {
@@ -373,12 +365,8 @@ class SwitchingOnAModuleTest : public kztest::DriverLibraryTest {
 protected:
     void SetUp() override {
         DriverLibraryTest::SetUp();
-        const std::string options = std::string("Simulate=False,DriverSetup=Topology:") + kMux;
-        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_InitWithOptions(const_cast<ViChar*>(kModuleResource),
-                                                          VI_FALSE, VI_FALSE, options.c_str(),
-                                                          &vi_))
-            << lastError();
-        keep(vi_);
+        vi_ = openOnModule();
+        ASSERT_NE(0u, vi_);
     }
     ViSession vi_ = 0;
 };
