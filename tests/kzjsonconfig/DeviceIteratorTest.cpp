@@ -59,17 +59,17 @@ TEST(DeviceIteratorTest, ReadsEveryModelsProductIdAndSerialNumber) {
 // What a module's token and attributes are built from, laid out as the driver does.
 TEST(DeviceIteratorTest, AModuleHasEveryBusPropertyAsTheDriverWritesIt) {
     kzdriver::DeviceTree tree;
-    kzdriver::ModuleSpec spec;
-    spec.model = 6630;
-    spec.deviceName = "slot4";
-    spec.bus.revision = 2;
-    spec.bus.slotPath = "3";
-    spec.bus.busNumber = 0x1234;
-    spec.bus.deviceNumber = 7;
-    spec.bus.functionNumber = 1;
-    spec.bus.linkWidth = 2;
-    spec.bus.maxLinkWidth = 4;
-    tree.addModule(spec);
+    kzdriver::ModuleSpec layout;
+    layout.model = 6630;
+    layout.deviceName = "slot4";
+    layout.bus.revision = 2;
+    layout.bus.slotPath = "3";
+    layout.bus.busNumber = 0x1234;
+    layout.bus.deviceNumber = 7;
+    layout.bus.functionNumber = 1;
+    layout.bus.linkWidth = 2;
+    layout.bus.maxLinkWidth = 4;
+    tree.addModule(layout);
     tree.setBusProperty("slot4", "pciDeviceNumber", 9);
     tree.setBusProperty("slot4", "pciSlotPath", "3.2");
 
@@ -77,7 +77,7 @@ TEST(DeviceIteratorTest, AModuleHasEveryBusPropertyAsTheDriverWritesIt) {
 
     const std::pair<const char*, uint32_t> numbers[] = {
         {"pciVendorID", ascapsu::kMakerPciVendorId},
-        {"pciDeviceID", spec.bus.deviceId},
+        {"pciDeviceID", layout.bus.deviceId},
         {"pciSubsystemVendorID", ascapsu::kMakerPciVendorId},
         {"pciSubsystemID", kzdriver::findModel(6630)->productId},
         {"pciRevision", 2},
