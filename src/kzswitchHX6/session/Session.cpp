@@ -11,6 +11,7 @@
 #include "errors/Exception.h"
 #include "errors/ScopedStatus.h"
 #include "kzswitchHX6/DriverComponent.h"
+#include "kzswitchHX6/attributes/SwitchAttributeCallbacks.h"
 #include "kzswitchHX6/attributes/SwitchAttributes.h"
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/kzhx6binding/Kzhx6SessionlessWrapper.h"
@@ -31,7 +32,6 @@ constexpr ViAttr kInstrumentModel = 1050512;
 constexpr ViAttr kSpecificDriverRevision = 1050551;
 constexpr ViAttr kIsDebounced = 1250002;
 constexpr ViAttr kSettlingTime = 1250004;
-constexpr ViAttr kLastDeviceWideAttribute = 1250017;
 constexpr int32_t kInitiallyConnectedChannels = 1151001;
 
 constexpr int32_t kInvalidParameter = static_cast<int32_t>(0xBFFA000Fu);
@@ -334,7 +334,7 @@ int32_t Session::getInitiallyConnectedChannelState(int32_t bufferSize, char buff
 }
 
 const char* Session::attributeChannelName(ViAttr id, const char* channel) const {
-    const bool deviceWide = id >= kSettlingTime && id <= kLastDeviceWideAttribute;
+    const bool deviceWide = isDeviceWideAttribute(id);
     return deviceWide && (channel == nullptr || *channel == '\0') ? defaultChannelName_.c_str()
                                                                   : channel;
 }

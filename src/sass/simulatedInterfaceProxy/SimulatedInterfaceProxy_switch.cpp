@@ -121,7 +121,6 @@ void* SimulatedInterfaceProxy_switch::mapWorkingCopy(MemoryMapping& mapping, tSt
         if (status.isError()) {
             return nullptr;
         }
-        changes_.rebase(working_.data(), working_.size());
         changes_.clear();
     }
     changes_.rebase(working_.data(), working_.size());

@@ -12,7 +12,10 @@ namespace {
 
 // The hop and end-point bits of eight cells at once: most cells hold 0 or only the
 // directly-connectable bit, so whole words are passed over.
-constexpr uint64_t kConnectedBitsOfEightCells = 0x0606060606060606ULL;
+static_assert(sizeof(ConnectionState) == 1, "eight cells fill one word");
+constexpr uint64_t kConnectedBitsOfEightCells =
+    0x0101010101010101ULL *
+    (ConnectionState::kHopConnectedBit | ConnectionState::kEndpointsConnectedBit);
 
 // Calls reached(other) for every cell of the row, in increasing order, that joins its pair.
 template <typename Reached>
