@@ -102,6 +102,18 @@ public:
         object->AddRef();
         return object;
     }
+    // A new object with count 0 in `out`, for creators that answer with an HRESULT:
+    // E_OUTOFMEMORY when it cannot be allocated. Until its first AddRef the caller deletes it.
+    template <class... Args>
+    static HRESULT CreateInstance(CKZComObject** out, Args&&... args) {
+        *out = nullptr;
+        try {
+            *out = new CKZComObject(std::forward<Args>(args)...);
+        } catch (const std::bad_alloc&) {
+            return kzcom::kE_OUTOFMEMORY;
+        }
+        return kzcom::kS_OK;
+    }
 
     HRESULT QueryInterface(const _GUID& iid, void** out) override {
         if (out == nullptr) {
@@ -121,4 +133,8 @@ public:
         return static_cast<uint32_t>(count);
     }
     HRESULT FinalConstruct() { return kzcom::kS_OK; }
+
+    // The table ends with the destructors and an operation that answers 0, after T's own.
+    virtual ~CKZComObject() = default;
+    virtual HRESULT kzComReserved() { return kzcom::kS_OK; }
 };

@@ -71,6 +71,35 @@ TEST(ComObject, CountsAndInterfacesShareOneObject) {
     EXPECT_EQ(destroyed, 1);
 }
 
+// Counts itself up and down again while it is being destroyed.
+class SelfCounting : public IFirst, public CKZComObjectRootEx<CKZComMultiThreadModelNoCS> {
+public:
+    KZ_COM_MAP_BEGIN(SelfCounting)
+    KZ_COM_INTERFACE_ENTRY_IID(kIID_First, IFirst)
+    KZ_COM_MAP_END()
+
+    int first() override { return 1; }
+    void FinalRelease() {
+        counts[0] = AddRef();
+        counts[1] = Release();
+    }
+    ~SelfCounting() { ++destroyed; }
+
+    static uint32_t counts[2];
+};
+uint32_t SelfCounting::counts[2] = {};
+
+TEST(ComObject, CountingDuringDestructionStartsNoSecondOne) {
+    destroyed = 0;
+    CKZComObject<SelfCounting>* object = nullptr;
+    ASSERT_EQ(CKZComObject<SelfCounting>::CreateInstance(&object), 0);
+    EXPECT_EQ(object->AddRef(), 1u);  // created with none
+    EXPECT_EQ(object->Release(), 0u);
+    EXPECT_EQ(SelfCounting::counts[0], 2u);
+    EXPECT_EQ(SelfCounting::counts[1], 1u);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(ComObject, GuidFromStringTakesOnlyTheBracedForm) {
     const _GUID expected = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     _GUID guid{};
