@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "errors/ComponentName.h"
+
 namespace kzerr {
 
 // One static record per place that raises an error.
@@ -14,5 +16,6 @@ struct ErrorLocation {
 
 }  // namespace kzerr
 
-// A location record for the current source line, component "kzhx6".
-#define KZ_ERROR_LOCATION(constant) (::kzerr::ErrorLocation{__FILE__, __LINE__, "kzhx6", constant})
+// A location record for the current source line, naming the component chosen at link time.
+#define KZ_ERROR_LOCATION(constant) \
+    (::kzerr::ErrorLocation{__FILE__, __LINE__, ::kzerr::kComponentName, constant})

@@ -591,6 +591,13 @@ char* insertUInt(char* position, const char* name, uint32_t value) {
     return insertRaw(position, name, digits, static_cast<size_t>(length));
 }
 
+char* insertUInt64(char* position, const char* name, uint64_t value) {
+    char digits[kScratchSize];
+    const int length =
+        std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
+    return insertRaw(position, name, digits, static_cast<size_t>(length));
+}
+
 char* insertFloat(char* position, const char* name, float value) {
     // JSON has no literal for these; a bare nan or inf would make the whole text unreadable.
     if (std::isnan(value)) {
@@ -651,6 +658,10 @@ char* addUInt(char* position, const char* name, uint32_t value, const JsonGrowHa
     return growing(position, grow, [&](char* p) { return insertUInt(p, name, value); });
 }
 
+char* addUInt64(char* position, const char* name, uint64_t value, const JsonGrowHandler& grow) {
+    return growing(position, grow, [&](char* p) { return insertUInt64(p, name, value); });
+}
+
 char* addFloat(char* position, const char* name, float value, const JsonGrowHandler& grow) {
     return growing(position, grow, [&](char* p) { return insertFloat(p, name, value); });
 }
@@ -676,6 +687,29 @@ char* leaveArray(char* position) {
 }
 
 // ---- readers ---------------------------------------------------------------------------------
+
+char* firstElement(char* position) {
+    if (position == nullptr) {
+        return nullptr;
+    }
+    char* p = const_cast<char*>(skipSpace(position));
+    if (*p != '[') {
+        return nullptr;
+    }
+    p = const_cast<char*>(skipSpace(p + 1));
+    return *p == ']' ? nullptr : p;
+}
+
+char* nextElement(char* position) {
+    if (position == nullptr) {
+        return nullptr;
+    }
+    char* p = const_cast<char*>(skipSpace(position));
+    if (*p != ',') {
+        return nullptr;
+    }
+    return const_cast<char*>(skipSpace(p + 1));
+}
 
 Value readValue(const char* position) {
     Value value;

@@ -36,6 +36,7 @@ char* initBuffer(char* buffer, uint32_t size, const char* text);
 char* insertString(char* position, const char* name, const char* value);
 char* insertInt(char* position, const char* name, int32_t value);
 char* insertUInt(char* position, const char* name, uint32_t value);
+char* insertUInt64(char* position, const char* name, uint64_t value);
 char* insertFloat(char* position, const char* name, float value);
 char* insertBool(char* position, const char* name, int value);
 char* insertObject(char* position, const char* name);
@@ -48,6 +49,7 @@ char* addStdString(char* position, const char* name, const std::string& value,
                    const JsonGrowHandler& grow);
 char* addInt(char* position, const char* name, int32_t value, const JsonGrowHandler& grow);
 char* addUInt(char* position, const char* name, uint32_t value, const JsonGrowHandler& grow);
+char* addUInt64(char* position, const char* name, uint64_t value, const JsonGrowHandler& grow);
 char* addFloat(char* position, const char* name, float value, const JsonGrowHandler& grow);
 char* addBool(char* position, const char* name, int value, const JsonGrowHandler& grow);
 // Return the position of the new container's closing bracket (inside it).
@@ -115,6 +117,12 @@ int32_t readInt(const char* position, int32_t defaultValue, const char** end);
 // Decodes escaped content into out (at most length + 1 bytes); returns the position of the
 // NUL written, or null on an invalid escape.
 char* unescape(const char* content, size_t length, char* out);
+
+// Start of the first element of the array at position (white space skipped), or null when the
+// array is empty or no array is there.
+char* firstElement(char* position);
+// From the byte after an element: start of the next element, or null at the array's end.
+char* nextElement(char* position);
 
 // Matching closing bracket of the container whose "{" or "[" is exactly at position, or null.
 const char* endOfContainer(const char* position);

@@ -75,8 +75,20 @@ cJSON* createNumber(uint64_t value) {
     return created(cJSON_CreateNumber(static_cast<double>(value)));
 }
 
+cJSON* createNumber(int32_t value) {
+    return created(cJSON_CreateNumber(static_cast<double>(value)));
+}
+
+cJSON* createBool(int value) {
+    return created(cJSON_CreateBool((value & 0xFF) != 0));
+}
+
 cJSON* createString(const std::string& value) {
     return created(cJSON_CreateString(value.c_str()));
+}
+
+cJSON* createString(const char* value) {
+    return created(cJSON_CreateString(value));
 }
 
 cJSON* duplicate(const cJSON* item) {

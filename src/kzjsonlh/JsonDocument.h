@@ -31,7 +31,10 @@ cJSON* createArray();
 cJSON* createObject();
 cJSON* createNumber(uint32_t value);
 cJSON* createNumber(uint64_t value);  // the nearest double: 2^64 - 1 becomes 2^64
+cJSON* createNumber(int32_t value);
+cJSON* createBool(int value);  // only the lowest byte counts: 0x100 is false
 cJSON* createString(const std::string& value);
+cJSON* createString(const char* value);
 
 // Deep copy of an item and everything below it.
 cJSON* duplicate(const cJSON* item);

@@ -28,4 +28,12 @@ void raiseNotAnArray() {
     raise(kWrongTypeCode, KZ_ERROR_LOCATION(kNotAnArrayConstant));
 }
 
+void raiseMemberNotFound() {
+    raise(kMemberNotFoundCode, KZ_ERROR_LOCATION(kMemberNotFoundConstant));
+}
+
+void raiseTypeMismatch() {
+    raise(kWrongTypeCode, KZ_ERROR_LOCATION(kTypeMismatchConstant));
+}
+
 }  // namespace kzjsonlh

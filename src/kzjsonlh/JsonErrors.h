@@ -14,10 +14,16 @@ inline constexpr int32_t kWrongTypeCode =
 inline constexpr char kInvalidJsonConstant[] = "jsonErrorsInvalidJSON";
 inline constexpr char kNotAnObjectConstant[] = "jsonErrorsNotAnObject";
 inline constexpr char kNotAnArrayConstant[] = "jsonErrorsNotAnArray";
+inline constexpr int32_t kMemberNotFoundCode =
+    static_cast<int32_t>(nKZVOLDS100::kzvolderr_resourceNotFound);  // -52006
+inline constexpr char kMemberNotFoundConstant[] = "jsonErrorsObjectItemNotFound";
+inline constexpr char kTypeMismatchConstant[] = "jsonErrorsTypeMismatch";  // with kWrongTypeCode
 
 // Raise the failures as kzerr::Exception, without translator data.
 [[noreturn]] void raiseInvalidJson();
 [[noreturn]] void raiseNotAnObject();
 [[noreturn]] void raiseNotAnArray();
+[[noreturn]] void raiseMemberNotFound();
+[[noreturn]] void raiseTypeMismatch();
 
 }  // namespace kzjsonlh

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "errors/ComponentName.h"
+
 namespace nKZVOLD000 {
 
 // One static record per printing place.
@@ -16,7 +18,7 @@ struct KzsdbgLocation {
 // Lines of a lower level are not printed.
 inline constexpr int32_t kKzsdbgThreshold = 0x1000;
 inline constexpr size_t kKzsdbgLineSize = 512;
-inline constexpr char kKzsdbgComponent[] = "kzhx6";
+inline constexpr const char* kKzsdbgComponent = ::kzerr::kComponentName;
 inline constexpr size_t kKzsdbgComponentWidth = 10;
 inline constexpr size_t kKzsdbgFileWidth = 32;
 inline constexpr size_t kKzsdbgLineNumberWidth = 4;

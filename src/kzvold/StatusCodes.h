@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "errors/ComponentName.h"
+
 namespace nKZVOLDS100 {
 
-// Component written by every failure of this library.
-inline constexpr char kComponentName[] = "kzhx6";
+// Component written by every failure of this library: the one chosen when the shared library
+// that holds it is linked.
+inline constexpr const char* kComponentName = ::kzerr::kComponentName;
 
 // Platform status codes (negative: error).
 inline constexpr int64_t kzvolderr_memoryFull = -52000;

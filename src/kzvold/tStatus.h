@@ -55,6 +55,7 @@ static_assert(offsetof(tStatus, extra) == 136, "tStatus layout");
 
 }  // namespace nKZVOLDS100
 
-// Records a code at the current source line, component "kzhx6"; yields whether it was taken.
+// Records a code at the current source line and the component chosen at link time; yields
+// whether it was taken.
 #define KZVOLD_SET_STATUS(status, newCode) \
     ((status).set((newCode), ::nKZVOLDS100::kComponentName, __FILE__, __LINE__))

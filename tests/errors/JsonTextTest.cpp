@@ -424,6 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
         GrowCase{"UInt",
                  [](char* p, const JsonGrowHandler& g) { return jt::addUInt(p, "v", 12u, g); },
                  "{\"v\":12}"},
+        GrowCase{"UInt64",
+                 [](char* p, const JsonGrowHandler& g) {
+                     return jt::addUInt64(p, "v", UINT64_MAX, g);
+                 },
+                 "{\"v\":18446744073709551615}"},
         GrowCase{"Float",
                  [](char* p, const JsonGrowHandler& g) { return jt::addFloat(p, "v", 0.25f, g); },
                  "{\"v\":0.25}"},
@@ -437,6 +442,41 @@ INSTANTIATE_TEST_SUITE_P(
                  [](char* p, const JsonGrowHandler& g) { return jt::beginArray(p, "v", g); },
                  "{\"v\":[]}"}),
     [](const ::testing::TestParamInfo<GrowCase>& info) { return info.param.description; });
+
+struct ElementWalkCase {
+    const char* text;
+    std::vector<std::string> elements;  // each element's text up to the end of the array text
+};
+
+class ElementWalkTest : public ::testing::TestWithParam<ElementWalkCase> {};
+
+TEST_P(ElementWalkTest, VisitsEveryElementInOrder) {
+    std::string text = GetParam().text;
+    std::vector<std::string> seen;
+    for (char* element = jt::firstElement(text.data()); element != nullptr;
+         element = jt::nextElement(const_cast<char*>(jt::readValue(element).end))) {
+        ASSERT_NE(jt::readValue(element).end, nullptr) << element;
+        seen.emplace_back(element);
+    }
+    EXPECT_EQ(seen, GetParam().elements);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrays, ElementWalkTest,
+    ::testing::Values(ElementWalkCase{"[ ]", {}}, ElementWalkCase{"[]", {}},
+                      ElementWalkCase{"[5]", {"5]"}},
+                      ElementWalkCase{" \t[\r\n 5 , {\"a\":[1]},\"x\" ]",
+                                      {"5 , {\"a\":[1]},\"x\" ]", "{\"a\":[1]},\"x\" ]",
+                                       "\"x\" ]"}},
+                      ElementWalkCase{"{\"a\":1}", {}}, ElementWalkCase{"", {}},
+                      ElementWalkCase{"\x01[5]", {}}));
+
+TEST(ElementWalk, ANullPositionStaysNull) {
+    EXPECT_EQ(jt::firstElement(nullptr), nullptr);
+    EXPECT_EQ(jt::nextElement(nullptr), nullptr);
+    char afterLast[] = " ] ";
+    EXPECT_EQ(jt::nextElement(afterLast), nullptr);
+}
 
 TEST(GrowingWriters, ChainAcrossRelocationsAndFailAsAWhole) {
     GrowStub stub(8, "{}", 20);

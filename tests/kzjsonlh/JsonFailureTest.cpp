@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors/Exception.h"
+#include "kzjsonlh/JsonAccess.h"
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/JsonErrors.h"
 #include "kzjsonlh/cJSONHolder.h"
@@ -97,7 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
                   -52004, "jsonErrorsNotAnObject"},
         CodedCase{"ArrayFromObject", onParsed("{}", requireArray), -52004, "jsonErrorsNotAnArray"},
         CodedCase{"ArrayFromNumber", onParsed("32", requireArray), -52004, "jsonErrorsNotAnArray"},
-        CodedCase{"ArrayFromNull", [] { requireArray(nullptr); }, -52004, "jsonErrorsNotAnArray"}),
+        CodedCase{"ArrayFromNull", [] { requireArray(nullptr); }, -52004, "jsonErrorsNotAnArray"},
+        CodedCase{"MemberOfAnArray", [] { getObjectItem(cJSONHolder(parse("[]")).get(), "a"); },
+                  -52004, "jsonErrorsNotAnObject"},
+        CodedCase{"MissingMember",
+                  [] { getObjectItem(cJSONHolder(parse(R"({"ab":1})")).get(), "a"); }, -52006,
+                  "jsonErrorsObjectItemNotFound"},
+        CodedCase{"NumberMemberHoldingText",
+                  [] { getUInt32Member(cJSONHolder(parse(R"({"a":"1"})")).get(), "a"); },
+                  -52004, "jsonErrorsTypeMismatch"},
+        CodedCase{"TextOfANumber", onParsed("1", [](const cJSON* item) { getString(item); }),
+                  -52004, "jsonErrorsTypeMismatch"},
+        CodedCase{"BoolOfNull", onParsed("null", [](const cJSON* item) { getBool(item); }),
+                  -52004, "jsonErrorsTypeMismatch"},
+        CodedCase{"NumberOfABool", onParsed("true", requireNumber), -52004,
+                  "jsonErrorsTypeMismatch"}),
     [](const testing::TestParamInfo<CodedCase>& info) { return std::string(info.param.name); });
 
 // cJSON allocates through its hooks; while these are installed every allocation fails.
