@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "atut/RecursiveMutex.h"
+#include "kzafa/FileLockImpl.h"
+#include "kzjsonconfig/UniqueDescriptor.h"
+
+namespace kzjsonconfig {
+
+// The one open handle of a configuration file shared by threads and processes. The file is
+// created 0660 with its directory's group, is only ever read through this handle and is
+// replaced whole by a rename, so a reader never sees half a write. Processes exclude each other
+// with an advisory lock on the neighbouring "<file>.lock", which is never renamed or removed.
+// Every failure is kzerr::Exception with component "kzswitch_sae".
+class LockableFile {
+public:
+    // Opens the file, creating it empty when it is missing and creation is allowed; -52006 when
+    // it cannot be opened or is not a regular file (a symbolic link is not followed).
+    LockableFile(const char* path, bool createIfMissing);
+    LockableFile(const LockableFile&) = delete;
+    LockableFile& operator=(const LockableFile&) = delete;
+    ~LockableFile();
+
+    // The thread's mutex, then the lock between processes (-52008 when that fails, with the
+    // mutex released again). Under the lock, a file replaced since it was opened is reopened.
+    // Not nested: the first unlock ends the lock between processes.
+    void lock();
+    void unlock();
+
+    // Between lock and unlock. The whole contents; -52012 when reading fails.
+    void readAll(std::string& out);
+    // Replaces the contents by [begin, end) through a synced temporary file renamed over the
+    // file. A failure is -52012 with the failing step and leaves the file as it was.
+    void writeAll(const char* begin, const char* end);
+
+private:
+    void reopenWhenReplaced();
+
+    std::string path_;
+    std::string directory_;
+    UniqueDescriptor file_;
+    UniqueDescriptor lockFile_;
+    std::unique_ptr<atut::RecursiveMutex> mutex_;
+    kzafa::FileLockImpl fileLock_;
+};
+
+}  // namespace kzjsonconfig
