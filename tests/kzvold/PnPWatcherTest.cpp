@@ -250,8 +250,11 @@ TEST(PnPThreadTest, CallsBackOncePerMatchingNode) {
     tStatus status;
     pnp.start(status);
     ASSERT_EQ(status.code, 0);
-    const auto names = sysapihost::processThreadNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "kzswitch_sae::n"), 2);
+    // The worker may not have named itself yet.
+    EXPECT_TRUE(kztest::eventually([] {
+        const auto names = sysapihost::processThreadNames();
+        return std::count(names.begin(), names.end(), "kzswitch_sae::n") == 2;
+    }));
 
     tree.addNode("dev0");
     EXPECT_TRUE(kztest::eventually([&] { return calls == 1; }));
