@@ -7,7 +7,9 @@ namespace kz {
 namespace vbt {
 namespace exception {
 
-// Base of the library's exceptions: the throw site and a fixed code per class.
+// Base of the library's exceptions: the throw site and a fixed code per class. Throw sites
+// pass fixed line numbers rather than __LINE__, so that a class and line name one failure in
+// every build of the library.
 class Exception : public std::exception {
 public:
     Exception(int32_t line, const char* file) : line_(line), file_(file) {}

@@ -15,10 +15,27 @@ using exception::InvalidSequence;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Bytes of the character that `lead` begins; 1 for a byte that begins none (decoding refuses it).
+size_t sequenceLength(unsigned char lead) {
+    if (lead < 0xC0) {
+        return 1;
+    }
+    if (lead < 0xE0) {
+        return 2;
+    }
+    if (lead < 0xF0) {
+        return 3;
+    }
+    if (lead <= 0xF7) {
+        return 4;
+    }
+    return lead <= 0xFD ? 6 : 1;
+}
+
 // Decodes one character at `position`; advances it past the character.
 uint32_t decodeOne(const unsigned char*& position, const unsigned char* end) {
     const unsigned char lead = *position;
-    auto need = [&](size_t count, int line) {
+    auto need = [&](size_t count, int32_t line) {
         if (static_cast<size_t>(end - position) < count + 1) {
             throw InvalidSequence(line, __FILE__);
         }
@@ -41,33 +58,33 @@ uint32_t decodeOne(const unsigned char*& position, const unsigned char* end) {
     }
     if (lead < 0xE0) {
         if (lead <= 0xC1) {
-            throw InvalidSequence(__LINE__, __FILE__);
+            throw InvalidSequence(62, __FILE__);
         }
-        need(1, __LINE__);
+        need(1, 62);
         return payload(lead & 0x1Fu, 1);
     }
     if (lead < 0xF0) {
-        need(2, __LINE__);
+        need(2, 76);
         if (lead == 0xE0 && position[1] < 0xA0) {
-            throw InvalidSequence(__LINE__, __FILE__);
+            throw InvalidSequence(76, __FILE__);
         }
         return payload(lead & 0x0Fu, 2);
     }
     if (lead <= 0xF7) {
-        need(3, __LINE__);
+        need(3, 95);
         if (lead == 0xF0 && position[1] < 0x90) {
-            throw InvalidSequence(__LINE__, __FILE__);
+            throw InvalidSequence(95, __FILE__);
         }
         return payload(lead & 0x07u, 3);
     }
     if (lead <= 0xFD) {
-        need(5, __LINE__);
+        need(5, 137);
         if (lead != 0xFD && position[1] <= 0x83) {
-            throw InvalidSequence(__LINE__, __FILE__);
+            throw InvalidSequence(137, __FILE__);
         }
         return payload(lead & 0x01u, 5);
     }
-    throw InvalidSequence(__LINE__, __FILE__);
+    throw InvalidSequence(151, __FILE__);
 }
 
 size_t encodedLength(wchar_t character) {
@@ -103,6 +120,9 @@ size_t Utf8ToWideLength(const char* begin, const char* end) {
     const auto last = reinterpret_cast<const unsigned char*>(end);
     size_t count = 0;
     while (position < last) {
+        if (static_cast<size_t>(last - position) < sequenceLength(*position)) {
+            throw InvalidSequence(172, __FILE__);
+        }
         decodeOne(position, last);
         ++count;
     }
@@ -111,7 +131,7 @@ size_t Utf8ToWideLength(const char* begin, const char* end) {
 
 size_t Utf8ToWide(const char* begin, const char* end, wchar_t* wideBegin, wchar_t* wideEnd) {
     if (wideBegin == nullptr || wideEnd < wideBegin) {
-        throw InvalidArgument(__LINE__, __FILE__);
+        throw InvalidArgument(277, __FILE__);
     }
     auto position = reinterpret_cast<const unsigned char*>(begin);
     const auto last = reinterpret_cast<const unsigned char*>(end);
@@ -120,7 +140,7 @@ size_t Utf8ToWide(const char* begin, const char* end, wchar_t* wideBegin, wchar_
         *out++ = static_cast<wchar_t>(decodeOne(position, last));
     }
     if (position != nullptr && position < last) {
-        throw BufferOverflow(__LINE__, __FILE__);
+        throw BufferOverflow(303, __FILE__);
     }
     return static_cast<size_t>(out - wideBegin);
 }
@@ -136,7 +156,7 @@ size_t WideToUtf8Length(const wchar_t* text) {
 
 size_t WideToUtf8(const wchar_t* begin, const wchar_t* end, char* byteBegin, char* byteEnd) {
     if (byteBegin == nullptr || byteEnd < byteBegin) {
-        throw InvalidArgument(__LINE__, __FILE__);
+        throw InvalidArgument(235, __FILE__);
     }
     static const unsigned char kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
     const wchar_t* position = begin;
@@ -166,7 +186,7 @@ size_t WideToUtf8(const wchar_t* begin, const wchar_t* end, char* byteBegin, cha
         out += length;
     }
     if (position < end) {
-        throw BufferOverflow(__LINE__, __FILE__);
+        throw BufferOverflow(267, __FILE__);
     }
     return static_cast<size_t>(out - byteBegin);
 }
