@@ -1,5 +1,7 @@
 #include "sysapix/HResultException.h"
 
+#include <new>
+
 #include "errors/JsonText.h"
 #include "sysapix/WideText.h"
 
@@ -37,6 +39,31 @@ void throwIfFailed(HRESULT result, const SourceLocation& location, const wchar_t
         error.setMessage(wideToUtf8(message));
     }
     throw error;
+}
+
+HRESULT hresultOfCurrentException(const StatusToHResult& fromStatus) noexcept {
+    try {
+        throw;
+    } catch (const kzerr::ExceptionBase& error) {
+        if (!fromStatus) {
+            return kzcom::kE_FAIL;
+        }
+        try {
+            return fromStatus(error);
+        } catch (...) {
+            return hresultOfCurrentException();  // the mapping's own failure, without the table
+        }
+    } catch (const std::bad_alloc&) {
+        return kzcom::kE_OUTOFMEMORY;
+    } catch (const HResultException& error) {
+        return error.hresult();
+    } catch (const std::exception&) {
+        return kzcom::kE_FAIL;
+    } catch (int result) {
+        return result;
+    } catch (...) {
+        return kzcom::kE_FAIL;
+    }
 }
 
 }  // namespace sysapix

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "errors/ComponentName.h"
+#include "errors/Exception.h"
 #include "errors/Status.h"
 #include "kzcom/Unknown.h"
 
@@ -16,6 +19,15 @@ struct SourceLocation {
     int32_t line;
     const char* component;  // null: no "component" member
 };
+
+// The record of the current source line, naming the component that the linked program chose
+// ("kzswitch_sae" in the plug-in).
+#define SYSAPIX_SOURCE_LOCATION()                                                            \
+    ([]() -> const ::sysapix::SourceLocation& {                                              \
+        static const ::sysapix::SourceLocation location{__FILE__, __LINE__,                  \
+                                                        ::kzerr::kComponentName};            \
+        return location;                                                                     \
+    }())
 
 // A failure that carries an HRESULT in a status record whose details name the throw site.
 class HResultException : public virtual std::exception {
@@ -63,5 +75,15 @@ SYSAPIX_FIXED_HRESULT(InvCalCredentialsException, 0x8004038Eu)
 // exception's text in UTF-8.
 void throwIfFailed(HRESULT result, const SourceLocation& location,
                    const wchar_t* message = nullptr);
+
+// Turns a status exception into an HRESULT (the owner's table of status codes).
+using StatusToHResult = std::function<HRESULT(const kzerr::ExceptionBase&)>;
+
+// The HRESULT of the exception being handled; call only inside a catch handler. In this order,
+// since the classes below derive from std::exception: a status exception through `fromStatus`
+// (without one, or when it fails, as any other exception), std::bad_alloc E_OUTOFMEMORY, the
+// HResultException family its own code, another std::exception E_FAIL, a thrown int its value,
+// anything else E_FAIL.
+HRESULT hresultOfCurrentException(const StatusToHResult& fromStatus = nullptr) noexcept;
 
 }  // namespace sysapix
