@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git locales
   clang libclang-rt-14-dev
   libboost-dev libboost-graph-dev libboost-thread-dev libboost-system-dev
-  libboost-date-time-dev libboost-regex-dev libboost-container-dev
+  libboost-date-time-dev libboost-regex-dev libboost-container-dev libboost-locale-dev
   libcjson-dev
   liblua5.1-0-dev lua-cjson lua-cjson-dev lua-filesystem lua-filesystem-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
