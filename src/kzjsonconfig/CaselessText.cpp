@@ -26,6 +26,16 @@ const std::locale& foldingLocale() {
 
 }  // namespace
 
+std::string foldCase(const std::string& text) {
+    return boost::locale::fold_case(text, foldingLocale());
+}
+
+CaselessNameSet::CaselessNameSet(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        folded_.insert(foldCase(name));
+    }
+}
+
 int utf8CaseInsensitiveCompare(const char* lhsBegin, const char* lhsEnd, const char* rhsBegin,
                                const char* rhsEnd) {
     const auto lhsLength = static_cast<size_t>(lhsEnd - lhsBegin);

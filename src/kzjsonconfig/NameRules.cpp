@@ -59,7 +59,8 @@ std::string suffixCandidate(const std::string& alias) {
 }
 
 std::string makeUniqueName(const std::vector<std::string>& names, const std::string& candidate) {
-    if (!containsCaseless(candidate, names)) {
+    const CaselessNameSet taken(names);
+    if (!taken.contains(candidate)) {
         return candidate;
     }
     size_t prefixLength = candidate.size();
@@ -72,7 +73,7 @@ std::string makeUniqueName(const std::vector<std::string>& names, const std::str
     do {
         digits = countUp(digits);
         name = prefix + digits;
-    } while (containsCaseless(name, names));
+    } while (taken.contains(name));
     return name;
 }
 

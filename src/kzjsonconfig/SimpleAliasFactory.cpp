@@ -1,9 +1,8 @@
 #include "kzjsonconfig/SimpleAliasFactory.h"
 
-#include <vector>
-
 #include <boost/lexical_cast.hpp>
 
+#include "kzjsonconfig/CaselessText.h"
 #include "kzjsonconfig/ConfigurationKeys.h"
 #include "kzjsonconfig/NameRules.h"
 
@@ -15,10 +14,10 @@ std::string SimpleAliasFactory::createAlias(const DeviceIteratorInterface* /*dev
 }
 
 std::string SimpleAliasFactory::createNumberedAlias(const ConfigurationData& data) {
-    const std::vector<std::string> inUse = collectStrings(keys::alias, kPersistentStorage, data);
+    const CaselessNameSet inUse(collectStrings(keys::alias, kPersistentStorage, data));
     for (unsigned number = 1;; ++number) {
         std::string alias = baseName_ + boost::lexical_cast<std::string>(number);
-        if (!containsCaseless(alias, inUse)) {
+        if (!inUse.contains(alias)) {
             return alias;
         }
     }
