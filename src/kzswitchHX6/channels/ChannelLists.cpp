@@ -1,6 +1,9 @@
 #include "kzswitchHX6/channels/ChannelLists.h"
 
 #include <cstdint>
+#include <cstring>
+#include <locale>
+#include <optional>
 #include <vector>
 
 #include <boost/algorithm/string/classification.hpp>
@@ -8,7 +11,6 @@
 #include <boost/algorithm/string/iter_find.hpp>
 #include <boost/algorithm/string/join.hpp>
 #include <boost/algorithm/string/split.hpp>
-#include <boost/algorithm/string/trim.hpp>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
@@ -23,15 +25,48 @@ constexpr char kComponent[] = "kzswitchHX6";
 
 using EngineLookup = ViStatus (miivi::IviWrapperInterface::*)(ViConstString, ViConstString*, int);
 
-// Trims the name (white space of the global locale) and asks the engine for its other form.
+// White space of the global locale. An ASCII letter or digit is white space in no locale, so the
+// usual name, which starts and ends with one, is trimmed without looking the locale up.
+class LocaleSpace {
+public:
+    bool operator()(char c) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            return false;
+        }
+        if (ctype_ == nullptr) {
+            locale_.emplace();
+            ctype_ = &std::use_facet<std::ctype<char>>(*locale_);
+        }
+        return ctype_->is(std::ctype_base::space, c);
+    }
+
+private:
+    std::optional<std::locale> locale_;
+    const std::ctype<char>* ctype_ = nullptr;
+};
+
+// Trims the name (white space of the global locale) and asks the engine for its other form. An
+// untrimmed name goes to the engine as the caller gave it, without a copy.
 std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLookup lookup) {
     if (name == nullptr) {
         return std::string();
     }
-    std::string trimmed(name);
-    boost::algorithm::trim(trimmed);
+    LocaleSpace isSpace;
+    const char* begin = name;
+    const char* end = name + std::strlen(name);
+    while (begin != end && isSpace(*begin)) {
+        ++begin;
+    }
+    while (end != begin && isSpace(end[-1])) {
+        --end;
+    }
     ViConstString converted = nullptr;
-    (ivi.*lookup)(trimmed.c_str(), &converted, 0);
+    if (*end == '\0') {
+        (ivi.*lookup)(begin, &converted, 0);
+    } else {
+        const std::string trimmed(begin, end);
+        (ivi.*lookup)(trimmed.c_str(), &converted, 0);
+    }
     return converted != nullptr ? std::string(converted) : std::string();
 }
 
