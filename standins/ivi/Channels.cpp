@@ -24,8 +24,12 @@ ViStatus ChannelTable::build(const std::string& list, bool allowUnlisted) {
             start = comma + 1;
         }
     }
+    std::unordered_map<std::string, const char*> kept;
+    for (const std::string& name : names) {
+        kept.emplace(name, keep(name));
+    }
     physical_.swap(names);
-    physicalSet_.swap(nameSet);
+    physicalNames_.swap(kept);
     allowUnlisted_ = allowUnlisted;
     return VI_SUCCESS;
 }
@@ -34,8 +38,9 @@ const char* ChannelTable::coerce(const std::string& name) {
     if (name.empty()) {
         return nullptr;
     }
-    if (isPhysical(name)) {
-        return keep(name);
+    const auto physical = physicalNames_.find(name);
+    if (physical != physicalNames_.end()) {
+        return physical->second;
     }
     for (const auto& entry : virtual_) {
         if (entry.first == name) {
@@ -79,7 +84,7 @@ void ChannelTable::setVirtual(const std::string& name, const char* physical) {
 }
 
 bool ChannelTable::isPhysical(const std::string& name) const {
-    return physicalSet_.count(name) != 0;
+    return physicalNames_.count(name) != 0;
 }
 
 const char* ChannelTable::keep(const std::string& name) {

@@ -4,6 +4,7 @@
 // every name handed out, kept until the session goes.
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -36,8 +37,8 @@ private:
     const char* keep(const std::string& name);
 
     std::vector<std::string> physical_;
-    // physical_ again, for lookups that do not walk the table.
-    std::unordered_set<std::string> physicalSet_;
+    // physical_ again, for lookups that do not walk the table, each with its kept text.
+    std::unordered_map<std::string, const char*> physicalNames_;
     bool allowUnlisted_ = false;
     std::vector<std::pair<std::string, std::string>> virtual_;
     // Node storage: the names handed out never move, not even when the set rehashes.

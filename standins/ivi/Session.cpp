@@ -1,5 +1,8 @@
 #include "Session.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace ivistandin {
 
 namespace {
@@ -8,7 +11,19 @@ struct Registry {
     std::mutex mutex;
     std::map<ViSession, SessionPtr> sessions;
     ViSession lastHandle = 0;
+    // Changed under the mutex whenever sessions changes, so that a thread's last lookup, made
+    // at the same count, still holds.
+    std::atomic<uint64_t> changes{0};
 };
+
+// The session that this thread found last, at the registry's change count of then.
+struct LastLookup {
+    uint64_t changes = 0;
+    ViSession vi = 0;
+    SessionPtr session;
+};
+
+thread_local LastLookup lastLookup;
 
 Registry& theRegistry() {
     static Registry registry;
@@ -20,12 +35,12 @@ Registry& theRegistry() {
 Session::Session(ViSession handle) : handle_(handle) {}
 
 ViStatus Session::lock() {
-    std::unique_lock<std::mutex> hold(lockMutex_);
     const auto self = std::this_thread::get_id();
-    if (depth_ > 0 && owner_ == self) {
-        ++depth_;
+    if (owner_.load(std::memory_order_relaxed) == self) {
+        depth_.store(depth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return VI_SUCCESS;
     }
+    std::unique_lock<std::mutex> hold(lockMutex_);
     ++waiters_;
     released_.wait(hold, [this] { return disposed_ || depth_ == 0; });
     --waiters_;
@@ -38,12 +53,18 @@ ViStatus Session::lock() {
 }
 
 ViStatus Session::unlock() {
-    std::lock_guard<std::mutex> hold(lockMutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) {
+    if (owner_.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
         return IVISTANDIN_ERROR_BAD_PARAMETER;
     }
-    if (--depth_ == 0) {
-        owner_ = std::thread::id();
+    const ViInt32 depth = depth_.load(std::memory_order_relaxed);
+    if (depth > 1) {
+        depth_.store(depth - 1, std::memory_order_relaxed);
+        return VI_SUCCESS;
+    }
+    std::lock_guard<std::mutex> hold(lockMutex_);
+    depth_ = 0;
+    owner_ = std::thread::id();
+    if (waiters_ > 0) {
         released_.notify_all();
     }
     return VI_SUCCESS;
@@ -70,15 +91,23 @@ SessionPtr createSession() {
     std::lock_guard<std::mutex> hold(registry.mutex);
     auto session = std::make_shared<Session>(registry.lastHandle + 1);
     registry.sessions.emplace(session->handle(), session);
+    ++registry.changes;
     ++registry.lastHandle;
     return session;
 }
 
 SessionPtr findSession(ViSession vi) {
     Registry& registry = theRegistry();
+    if (lastLookup.session && lastLookup.vi == vi && lastLookup.changes == registry.changes) {
+        return lastLookup.session;
+    }
     std::lock_guard<std::mutex> hold(registry.mutex);
     const auto found = registry.sessions.find(vi);
-    return found != registry.sessions.end() ? found->second : nullptr;
+    if (found == registry.sessions.end()) {
+        return nullptr;
+    }
+    lastLookup = LastLookup{registry.changes, vi, found->second};
+    return found->second;
 }
 
 bool disposeSession(ViSession vi) {
@@ -92,6 +121,7 @@ bool disposeSession(ViSession vi) {
         }
         session = found->second;
         registry.sessions.erase(found);
+        ++registry.changes;
     }
     session->dispose();
     return true;
@@ -103,6 +133,7 @@ void disposeAllSessions() {
         Registry& registry = theRegistry();
         std::lock_guard<std::mutex> hold(registry.mutex);
         sessions.swap(registry.sessions);
+        ++registry.changes;
     }
     for (auto& entry : sessions) {
         entry.second->dispose();

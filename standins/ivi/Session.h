@@ -2,6 +2,7 @@
 
 // One engine session: its lock, attributes, channel table, error information and record queues.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -49,8 +50,10 @@ private:
     const ViSession handle_;
     std::mutex lockMutex_;
     std::condition_variable released_;
-    std::thread::id owner_;
-    ViInt32 depth_ = 0;
+    // Written under lockMutex_; a thread finds itself here only while it holds the lock, and
+    // then changes the depth above 1 alone, so a nested level takes no mutex.
+    std::atomic<std::thread::id> owner_;
+    std::atomic<ViInt32> depth_{0};
     ViInt32 waiters_ = 0;
     bool disposed_ = false;
     std::mutex data_;
