@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "atut/MultitonInterface.h"
@@ -9,9 +11,21 @@
 
 namespace atut {
 
+// How a cache keeps its keys: as they are, except that a text given as a pointer is kept as a
+// copy and compared as text.
+template <typename Key>
+struct StoredKey {
+    using Type = Key;
+};
+template <>
+struct StoredKey<const char*> {
+    using Type = std::string;
+};
+
 // Process-wide cache of immutable products, built once per key by the factory and kept until the
-// cache is destroyed. Keys are ordered by their own order (std::string: byte for byte). The
-// factory runs under the cache's recursive mutex, so it may itself ask this cache for another key.
+// cache is destroyed. Keys are ordered by their own order (std::string and const char*: byte for
+// byte). The factory runs under the cache's recursive mutex, so it may itself ask this cache for
+// another key.
 template <typename Factory>
 class Multiton : public MultitonInterface<Factory> {
 public:
@@ -62,7 +76,7 @@ private:
         nKZVOLDS100::tStatus::throwIfFailed(status);
     }
 
-    std::map<Key, Product*> products_;
+    std::map<typename StoredKey<Key>::Type, Product*, std::less<>> products_;
     RecursiveMutex mutex_;
     Factory* factory_;
 };
