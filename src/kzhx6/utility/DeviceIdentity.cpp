@@ -26,7 +26,7 @@ std::string localeDecimal(uint32_t value) {
 
 // Whether the current device's interface path is this one. An entry whose path cannot be read
 // (a module unplugged since the listing) is none: it must not hide the modules after it.
-bool currentDeviceHasPath(const kzjsonconfig::DeviceIteratorInterface& devices,
+bool currentDeviceHasPath(kzjsonconfig::DeviceIteratorInterface& devices,
                           const std::string& interfacePath) {
     try {
         return devices.interfacePath() == interfacePath;
@@ -54,13 +54,15 @@ void seekDeviceByInterfacePath(const std::string& interfacePath,
 const ascapsu::CapabilitiesInterface* getCapabilitiesForDevice(const std::string& interfacePath) {
     kzjsonconfig::internal::VOLDDeviceIteratorWithBusToken devices(kDriverInterfaceName);
     seekDeviceByInterfacePath(interfacePath, devices);
-    return getCapabilitiesForProductID(devices.getBusProperty(kProductIdProperty));
+    uint32_t productId = 0;
+    devices.getBusProperty(kProductIdProperty, &productId);
+    return getCapabilitiesForProductID(productId);
 }
 
 std::string readDeviceSerialNumber(const std::string& interfacePath) {
     kzjsonconfig::internal::VOLDDeviceIteratorWithBusToken devices(kDriverInterfaceName);
     seekDeviceByInterfacePath(interfacePath, devices);
-    std::string serialNumber = devices.getDeviceProperty(kSerialNumberProperty);
+    std::string serialNumber = devices.devicePropertyBytes(kSerialNumberProperty);
     // The driver stores a text property with its terminating zero byte; the text ends before it.
     if (!serialNumber.empty() && serialNumber.back() == '\0') {
         serialNumber.pop_back();

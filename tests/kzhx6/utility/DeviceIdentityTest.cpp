@@ -96,7 +96,7 @@ TEST(DeviceIdentityTest, SeekingStopsOnTheDeviceWithThatPath) {
 
     ASSERT_FALSE(devices.atEnd());
     EXPECT_EQ(devices.interfacePath(), second);
-    EXPECT_EQ(devices.getDeviceProperty("serialNumber"), std::string("B\0", 2));
+    EXPECT_EQ(devices.devicePropertyBytes("serialNumber"), std::string("B\0", 2));
 }
 
 // A module unplugged after the driver listed it leaves an entry whose path cannot be read.
