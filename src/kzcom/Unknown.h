@@ -2,16 +2,11 @@
 
 #include <cstdint>
 
+#include "kz/vbt/Guid.h"
+
 using HRESULT = int32_t;
 
-// Interface identifier: compared as four 32-bit words.
-struct _GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-
+// Interface identifiers (_GUID) are compared as four 32-bit words.
 bool operator==(const _GUID& left, const _GUID& right);
 inline bool operator!=(const _GUID& left, const _GUID& right) { return !(left == right); }
 

@@ -1,6 +1,7 @@
 // The enumerators the plug-in hands to the service, read as the service reads them.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +16,15 @@
 namespace {
 
 using sysapihost::ComRef;
-using Names = std::vector<std::wstring>;
 constexpr HRESULT kS_FALSE = 1;
 
-ComRef<IpqSysEnumStringList> nameEnumerator(Names names) {
-    auto container = std::make_unique<const Names>(std::move(names));
+ComRef<IpqSysEnumStringList> nameEnumerator(std::initializer_list<const wchar_t*> names) {
+    auto list = std::make_unique<sysapix::NameList>();
+    for (const wchar_t* name : names) {
+        list->emplace_back(name);
+    }
     ComRef<IpqSysEnumStringList> enumerator;
-    EXPECT_EQ(CpqSysEnumItemNamesSTL<Names>::create(container, enumerator.out()), 0);
+    EXPECT_EQ(sysapix::createNameEnumerator(std::move(list), enumerator.out()), 0);
     return enumerator;
 }
 

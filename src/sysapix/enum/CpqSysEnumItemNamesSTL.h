@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
+#include "kz/vbt/Vector.h"
+#include "kz/vbt/WideString.h"
 #include "kzcom/CkzBStr.h"
 #include "kzcom/ComEnumOnSTL.h"
 #include "sysapix/InterfaceIds.h"
@@ -32,3 +35,15 @@ public:
         *out = nullptr;
     }
 };
+
+namespace sysapix {
+
+using NameList = kz::vbt::Vector<kz::vbt::WideString>;
+
+// A new name enumerator over `names` in `out`, with one reference for the caller.
+inline HRESULT createNameEnumerator(std::unique_ptr<const NameList> names,
+                                    IpqSysEnumStringList** out) {
+    return CpqSysEnumItemNamesSTL<NameList>::create(names, out);
+}
+
+}  // namespace sysapix
