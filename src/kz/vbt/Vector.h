@@ -30,11 +30,13 @@ public:
 
     Vector() noexcept = default;
     Vector(const Vector& other) {
-        reserve(other.size());
+        // Built aside, so that a copy that fails half-way frees what it made.
+        Vector copy;
+        copy.reserve(other.size());
         for (const T& element : other) {
-            ::new (static_cast<void*>(last_)) T(element);
-            ++last_;
+            copy.emplace_back(element);
         }
+        swap(copy);
     }
     Vector(Vector&& other) noexcept { swap(other); }
     Vector& operator=(Vector other) noexcept {
