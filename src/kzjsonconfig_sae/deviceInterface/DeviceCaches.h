@@ -11,8 +11,10 @@ namespace kzjsonconfig_sae {
 class DiagnosticDeviceInterface;
 class FirmwareDeviceInterface;
 
-using DiagnosticDeviceFactoryInterface = atut::FactoryInterface<const char*, DiagnosticDeviceInterface>;
-using FirmwareDeviceFactoryInterface = atut::FactoryInterface<const char*, FirmwareDeviceInterface>;
+using DiagnosticDeviceFactoryInterface =
+    atut::FactoryInterface<const char*, DiagnosticDeviceInterface>;
+using FirmwareDeviceFactoryInterface =
+    atut::FactoryInterface<const char*, FirmwareDeviceInterface>;
 
 using DiagnosticDeviceCache = atut::Multiton<DiagnosticDeviceFactoryInterface>;
 using FirmwareDeviceCache = atut::Multiton<FirmwareDeviceFactoryInterface>;
