@@ -14,7 +14,9 @@
 #include "kzjsonconfig_sae/propertyProvider/HardCodedPropertyProvider.h"
 #include "kzjsonconfig_sae/propertyProvider/ModelInfoPropertyProvider.h"
 #include "kzjsonlh/cJSONHolder.h"
+#include "kzjsonconfig_sae/propertyProvider/HardwarePropertyProvider.h"
 #include "kzswitch_sae/DefaultTopology.h"
+#include "kzswitch_sae/HardwareDeviceFactory.h"
 #include "kzswitch_sae/RelayTestPropertyProvider.h"
 #include "kzswitch_sae/SwitchModels.h"
 #include "sysapihost/BagReader.h"
@@ -172,6 +174,15 @@ TEST(RelayTestPropertyProviderTest, ServesItsTwoTagsExactly) {
     for (const auto& c : cases) {
         EXPECT_EQ(provider.handles(c.tag), c.answer) << std::hex << c.tag;
     }
+}
+
+TEST(HardwareDeviceFactoryTest, EveryItemReportsAnUnnamedDeviceWithoutReadings) {
+    HardwareDeviceFactory factory;
+    kzjsonconfig_sae::HardwarePropertyProvider provider(factory.create("PCI:1/2"));
+    EXPECT_EQ(written(provider), (BagValues{{0x1075000, text(L"")},
+                                            {0x1064000, BagValue(int32_t{0})},
+                                            {0x105b000, BagValue(int32_t{0})}}));
+    EXPECT_FALSE(provider.updateProperties({0x1064000, 0x1065000}));
 }
 
 }  // namespace
