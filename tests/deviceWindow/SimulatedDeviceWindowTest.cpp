@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kzRegiTools/StatusCodes.h"
@@ -46,6 +47,31 @@ TEST(SimulatedDeviceWindowTest, CommittedBytesStayAndUncommittedOnesAreRefreshed
     window.refreshAndRead(0, 4, out, status);
 
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{1, 2, 0xFF, 0xFF}));
+    EXPECT_EQ(status.code, 0);
+}
+
+TEST(SimulatedDeviceWindowTest, BytesAroundWrittenRunsStayErasedAcrossBlocksOfTheCache) {
+    // An odd size: the last block of the cache is a part one.
+    constexpr uint64_t kSize = 3 * 4096 + 5;
+    const struct {
+        uint64_t offset;
+        std::vector<uint8_t> bytes;
+    } runs[] = {{4094, {1, 2, 3, 4}}, {kSize - 2, {5, 6}}, {9000, {7}}};
+    tStatus status;
+    SimulatedDeviceWindow window(kSize, status);
+    std::vector<uint8_t> expected(kSize, 0xFF);
+    for (const auto& run : runs) {
+        window.writeAndCommit(run.bytes.data(), run.offset, run.bytes.size(), false, status);
+        std::copy(run.bytes.begin(), run.bytes.end(), expected.begin() + run.offset);
+    }
+    std::vector<uint8_t> cached(kSize, 0);
+    std::vector<uint8_t> stored(kSize, 0);
+
+    window.read(0, kSize, cached.data(), status);
+    window.refreshAndRead(0, kSize, stored.data(), status);
+
+    EXPECT_EQ(cached, expected);
+    EXPECT_EQ(stored, expected);
     EXPECT_EQ(status.code, 0);
 }
 

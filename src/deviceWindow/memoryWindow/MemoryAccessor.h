@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "deviceWindow/HeapArray.h"
+#include "deviceWindow/LazilyFilledArray.h"
 #include "deviceWindow/memoryWindow/MemoryAccessorInterface.h"
 
 namespace devicewindow {
 
-// Heap memory that starts erased (every byte 0xFF). No transactions, no range checks.
+// Heap memory that starts erased (every byte 0xFF), written so where it is first used. No
+// transactions, no range checks.
 class MemoryAccessor : public MemoryAccessorInterface {
 public:
     // -52000 when the block cannot be allocated; a size of 0 allocates nothing.
@@ -25,7 +26,7 @@ public:
 private:
     uint64_t capacity_ = 0;
     uint64_t size_ = 0;
-    HeapArray<uint8_t> block_;
+    LazilyFilledArray<uint8_t> block_;
 };
 
 }  // namespace devicewindow

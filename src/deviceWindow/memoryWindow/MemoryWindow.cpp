@@ -15,8 +15,8 @@ constexpr MemoryWindow::Cell kUnloadedCell = {MemoryWindow::kUnloaded, 0xFF};
 // Calls visit(begin, end) for each maximal run of cells in the given state, in ascending order,
 // until the status holds an error.
 template <class Visit>
-void forEachRun(const HeapArray<MemoryWindow::Cell>& cells, uint64_t begin, uint64_t end,
-                uint8_t state, tStatus& status, Visit visit) {
+void forEachRun(const LazilyFilledArray<MemoryWindow::Cell>& cells, uint64_t begin,
+                uint64_t end, uint8_t state, tStatus& status, Visit visit) {
     uint64_t at = begin;
     while (at < end && !status.isError()) {
         if (cells[at].state != state) {
@@ -43,12 +43,7 @@ MemoryWindow::MemoryWindow(MemoryAccessorInterface* accessor, tStatus& status)
         KZVOLD_SET_STATUS(status, kzregitools::kNullPointer);
         return;
     }
-    const uint64_t count = accessor_->getSize();
-    if (cells_.allocate(count, status)) {
-        for (uint64_t at = 0; at < count; ++at) {
-            cells_[at] = kUnloadedCell;
-        }
-    }
+    cells_.allocate(accessor_->getSize(), kUnloadedCell, status);
 }
 
 MemoryWindow::~MemoryWindow() = default;
@@ -65,6 +60,8 @@ bool MemoryWindow::checkAccess(bool pointerGiven, uint64_t offset, uint64_t size
         KZVOLD_SET_STATUS(status, kzregitools::kOutOfRange);
         return false;
     }
+    atut::RecursiveMutexLock hold(lock_);
+    cells_.prepare(offset, offset + size);
     return true;
 }
 

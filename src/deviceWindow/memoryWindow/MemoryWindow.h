@@ -4,7 +4,7 @@
 
 #include "atut/RecursiveMutex.h"
 #include "deviceWindow/DeviceWindow.h"
-#include "deviceWindow/HeapArray.h"
+#include "deviceWindow/LazilyFilledArray.h"
 #include "deviceWindow/memoryWindow/AccessorBracket.h"
 #include "deviceWindow/memoryWindow/MemoryAccessorInterface.h"
 
@@ -12,7 +12,7 @@ namespace devicewindow {
 
 // A cache with a state per byte over a memory accessor. Reads load only the runs the cache
 // does not know; a commit without force stores only the runs that changed. The cache costs
-// two bytes per byte of the accessor.
+// two bytes per byte of the accessor, written where an operation first reaches them.
 class MemoryWindow : public DeviceWindow {
 public:
     enum CellState : uint8_t {
@@ -42,7 +42,7 @@ public:
     uint64_t getSize() override { return cells_.size(); }
 
     // The cell of one byte, for inspection.
-    Cell cellAt(uint64_t offset) const { return cells_[offset]; }
+    Cell cellAt(uint64_t offset) const { return cells_.valueAt(offset); }
 
 protected:
     // The steps on the cells of [begin, end); the range is checked already.
@@ -61,13 +61,14 @@ protected:
 
 private:
     // -240031 for a missing pointer, then -240015 for a range beyond the window.
+    // Prepares the cells of the range when it may be used.
     bool checkAccess(bool pointerGiven, uint64_t offset, uint64_t size,
                      nKZVOLDS100::tStatus& status);
     void loadUnloadedRuns(uint64_t begin, uint64_t end, nKZVOLDS100::tStatus& status);
     void store(uint64_t begin, uint64_t end, bool force, nKZVOLDS100::tStatus& status);
 
     MemoryAccessorInterface* accessor_;
-    HeapArray<Cell> cells_;
+    LazilyFilledArray<Cell> cells_;
     atut::RecursiveMutex lock_;
 };
 
