@@ -140,6 +140,21 @@ void ByteBuffer::insertRange(uint64_t position, const uint8_t* first, const uint
     size_ = newSize;
 }
 
+void ByteBuffer::reserve(uint64_t capacity, tStatus& status) {
+    if (status.isError() || capacity <= capacity_) {
+        return;
+    }
+    auto* block = static_cast<uint8_t*>(std::malloc(capacity));
+    if (block == nullptr) {
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_memoryFull);
+        return;
+    }
+    if (size_ != 0) {
+        std::memcpy(block, data_, size_);
+    }
+    adopt(block, capacity, size_);
+}
+
 void ByteBuffer::assign(const uint8_t* source, uint64_t n, tStatus& status) {
     if (status.isError()) {
         return;

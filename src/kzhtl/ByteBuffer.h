@@ -39,6 +39,10 @@ public:
         assign(source.data(), source.size(), status);
     }
 
+    // Gives the buffer a block of exactly capacity bytes when its own is smaller; the contents
+    // stay and the bytes beyond them are not written.
+    void reserve(uint64_t capacity, nKZVOLDS100::tStatus& status);
+
     // Keeps the first size bytes (no change when size is not smaller); the block stays.
     void truncate(uint64_t size) {
         if (size < size_) {

@@ -153,6 +153,27 @@ TEST(ByteBufferTest, AssignFromItsOwnBytesTakesANewBlock) {
     EXPECT_EQ(buffer.capacity(), 2u);
 }
 
+TEST(ByteBufferTest, ReserveTakesAnExactBlockOnlyWhenItsOwnIsSmaller) {
+    ByteBuffer buffer = filled({1, 2, 3});
+    tStatus status;
+    buffer.reserve(100, status);
+    const uint8_t* block = buffer.data();
+    EXPECT_EQ(buffer.capacity(), 100u);
+    EXPECT_EQ(contents(buffer), (Bytes{1, 2, 3}));
+
+    buffer.reserve(50, status);
+    buffer.insertFill(3, 9, 97, status);
+    EXPECT_EQ(buffer.data(), block);
+    EXPECT_EQ(buffer.capacity(), 100u);
+    EXPECT_EQ(status.code, 0);
+
+    tStatus tooLarge;
+    buffer.reserve(std::numeric_limits<uint64_t>::max(), tooLarge);
+    EXPECT_EQ(tooLarge.code, nKZVOLDS100::kzvolderr_memoryFull);
+    EXPECT_EQ(buffer.data(), block);
+    EXPECT_EQ(buffer.size(), 100u);
+}
+
 TEST(ByteBufferTest, FailuresLeaveTheBufferAsItWas) {
     ByteBuffer buffer = filled({1, 2});
     tStatus status;
@@ -177,7 +198,9 @@ TEST(ByteBufferTest, AFailedStatusChangesNothing) {
     buffer.insertFill(0, 0, 4, status);
     buffer.insertRange(0, more.data(), more.data() + 1, status);
     buffer.assign(more.data(), 1, status);
+    buffer.reserve(64, status);
     EXPECT_EQ(contents(buffer), (Bytes{1, 2}));
+    EXPECT_EQ(buffer.capacity(), 8u);
     EXPECT_EQ(status.code, -1);
 }
 

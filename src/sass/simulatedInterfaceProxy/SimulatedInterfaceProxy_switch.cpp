@@ -24,16 +24,6 @@ void resize(kzhtl::ByteBuffer& buffer, uint32_t size, tStatus& status) {
     }
 }
 
-// Gives the buffer a block of at least capacity bytes; the contents stay.
-void reserve(kzhtl::ByteBuffer& buffer, uint64_t capacity, tStatus& status) {
-    if (capacity <= buffer.capacity()) {
-        return;
-    }
-    const uint64_t size = buffer.size();
-    buffer.insertFill(size, 0, capacity - size, status);
-    buffer.truncate(size);
-}
-
 }  // namespace
 
 SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initialState,
@@ -60,8 +50,8 @@ SimulatedInterfaceProxy_switch::SimulatedInterfaceProxy_switch(const void* initi
     // A session keeps the mapped address across resets; a block that never moves cannot leave
     // it dangling when a reset sizes the buffer anew.
     const uint64_t capacity = std::max(size, reservedSize);
-    reserve(working_, capacity, status);
-    reserve(committed_, capacity, status);
+    working_.reserve(capacity, status);
+    committed_.reserve(capacity, status);
     changes_.noteEverything();
 }
 
