@@ -37,6 +37,27 @@ private:
     size_t position_ = 0;
 };
 
+// The full folding of both sides, code point by code point. Kept out of the ASCII comparison,
+// which then needs no room for the folded sequences.
+int32_t compareFolded(const char* lhsBegin, const char* lhsEnd, const char* rhsBegin,
+                      const char* rhsEnd) {
+    FoldedSequence lhs(lhsBegin, lhsEnd);
+    FoldedSequence rhs(rhsBegin, rhsEnd);
+    for (;;) {
+        if (lhs.exhausted()) {
+            return rhs.exhausted() ? 0 : -1;
+        }
+        if (rhs.exhausted()) {
+            return 1;
+        }
+        if (lhs.current() != rhs.current()) {
+            return lhs.current() < rhs.current() ? -1 : 1;
+        }
+        lhs.advance();
+        rhs.advance();
+    }
+}
+
 uint32_t continuation(const unsigned char* bytes, size_t index) {
     return bytes[index] & 0x3Fu;
 }
@@ -67,46 +88,39 @@ uint32_t decodeUtf8CodePoint(const char** cursor, const char* end) {
 
 int32_t utf8CaseInsensitiveCompare(const char* lhsBegin, const char* lhsEnd, const char* rhsBegin,
                                    const char* rhsEnd) {
-    const auto lhsLength = static_cast<size_t>(lhsEnd - lhsBegin);
-    // Equality checks of identical names are the common case; they need no decoding.
-    if (lhsLength == static_cast<size_t>(rhsEnd - rhsBegin) &&
-        (lhsLength == 0 || std::memcmp(lhsBegin, rhsBegin, lhsLength) == 0)) {
-        return 0;
-    }
-
     // ASCII runs fold one byte to one letter (A-Z to a-z only), so they are compared without
-    // decoding; the first non-ASCII byte on either side hands the rest to the full folding.
+    // decoding, and equal bytes without folding; the first non-ASCII byte on either side hands
+    // the rest to the full folding.
     while (lhsBegin != lhsEnd && rhsBegin != rhsEnd) {
         const auto left = static_cast<unsigned char>(*lhsBegin);
         const auto right = static_cast<unsigned char>(*rhsBegin);
         if (left >= 0x80 || right >= 0x80) {
             break;
         }
-        const unsigned char foldedLeft = left >= 'A' && left <= 'Z' ? left + ('a' - 'A') : left;
-        const unsigned char foldedRight =
-            right >= 'A' && right <= 'Z' ? right + ('a' - 'A') : right;
-        if (foldedLeft != foldedRight) {
-            return foldedLeft < foldedRight ? -1 : 1;
+        if (left != right) {
+            const unsigned char foldedLeft =
+                left >= 'A' && left <= 'Z' ? left + ('a' - 'A') : left;
+            const unsigned char foldedRight =
+                right >= 'A' && right <= 'Z' ? right + ('a' - 'A') : right;
+            if (foldedLeft != foldedRight) {
+                return foldedLeft < foldedRight ? -1 : 1;
+            }
         }
         ++lhsBegin;
         ++rhsBegin;
     }
-
-    FoldedSequence lhs(lhsBegin, lhsEnd);
-    FoldedSequence rhs(rhsBegin, rhsEnd);
-    for (;;) {
-        if (lhs.exhausted()) {
-            return rhs.exhausted() ? 0 : -1;
-        }
-        if (rhs.exhausted()) {
-            return 1;
-        }
-        if (lhs.current() != rhs.current()) {
-            return lhs.current() < rhs.current() ? -1 : 1;
-        }
-        lhs.advance();
-        rhs.advance();
+    // A side that ended within the ASCII run comes first; every character folds to at least one
+    // code point, so the other side's rest needs no decoding.
+    if (lhsBegin == lhsEnd || rhsBegin == rhsEnd) {
+        return lhsBegin != lhsEnd ? 1 : (rhsBegin != rhsEnd ? -1 : 0);
     }
+    // Identical rests need no decoding either.
+    const auto lhsLength = static_cast<size_t>(lhsEnd - lhsBegin);
+    if (lhsLength == static_cast<size_t>(rhsEnd - rhsBegin) &&
+        std::memcmp(lhsBegin, rhsBegin, lhsLength) == 0) {
+        return 0;
+    }
+    return compareFolded(lhsBegin, lhsEnd, rhsBegin, rhsEnd);
 }
 
 }  // namespace atat

@@ -46,6 +46,7 @@ const CompareCase kCompareCases[] = {
     {"UnderscoreBeforeCapitalA", "_", "A", -1},
     {"UnderscoreBeforeCapitalZ", "_", "Z", -1},
     {"ProperPrefixIsSmaller", "ch", "CH0", -1},
+    {"AsciiPrefixBeforeNonAsciiRest", "ab", "AB\xC3\xA9", -1},
     {"NulBytesCount", "a\0b"s, "A\0B"s, 0},
     {"TrailingNulIsLonger", "a\0"s, "A", 1},
     {"SharpSEqualsLowerSs", "\xC3\x9F", "ss", 0},
