@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <boost/container/flat_set.hpp>
 
@@ -35,6 +37,14 @@ public:
     void add(iattr::AttributeBaseInterface* attribute);
     // Removes the entry with the attribute's key, whichever object it points to.
     void remove(iattr::AttributeBaseInterface* attribute);
+    // add of every attribute in list order, all or none: a failure raises what the first failing
+    // add would and leaves the table as it was. One pass over the table when the attributes come
+    // in key order.
+    void addAll(const std::vector<iattr::AttributeBaseInterface*>& attributes);
+    // remove of every attribute; a null or unknown one does not stop the others, and then the
+    // error of the first of them in list order is raised once the rest are removed. Allocates
+    // nothing; one pass over the table when the attributes come in key order.
+    void removeAll(const std::vector<iattr::AttributeBaseInterface*>& attributes);
     // A null channel counts as "" (the device-level attribute).
     iattr::AttributeBaseInterface* find(int32_t id, const char* channel) const;
 
@@ -74,6 +84,8 @@ private:
             return {entry.id, entry.channel.data(), entry.channel.data() + entry.channel.size()};
         }
         static const Key& keyOf(const Key& key) { return key; }
+        // Negative, zero or positive as lhs comes before, with or after rhs.
+        static int32_t compare(const Key& lhs, const Key& rhs);
         static bool less(const Key& lhs, const Key& rhs);
         template <typename Lhs, typename Rhs>
         bool operator()(const Lhs& lhs, const Rhs& rhs) const {
@@ -83,7 +95,19 @@ private:
 
     using Entries = boost::container::flat_set<Entry, KeyOrder>;
 
+    // A key of the list given to addAll, with its place in the list.
+    struct ListedKey {
+        Key key;
+        size_t index;
+    };
+
     static Key keyOf(int32_t id, const char* channel);
+    // The keys of the attributes that are not null, sorted by key and then by place; firstNull
+    // gets the place of the first null one, else the list's size, and inKeyOrder whether the
+    // keys came strictly ascending (no sort needed, no two equal).
+    static std::vector<ListedKey> sortedKeys(
+        const std::vector<iattr::AttributeBaseInterface*>& attributes, size_t& firstNull,
+        bool& inKeyOrder);
     Entries::const_iterator lookup(const Key& key) const;
     // Raises errorInternalError for a null attribute.
     void requireAttribute(const iattr::AttributeBaseInterface* attribute) const;

@@ -210,6 +210,150 @@ TEST_F(AttributeRegistryTest, FailedAddOrRemoveLeavesTheEntries) {
     EXPECT_EQ(kztest::raisedBy([&] { registry.find(1, ""); }).code, kNotFound);
 }
 
+// Attributes of one identifier on the given channels, for the bulk operations.
+class ChannelAttributes {
+public:
+    ChannelAttributes(int32_t id, const std::vector<const char*>& channels) {
+        for (const char* channel : channels) {
+            owned_.push_back(std::make_unique<Attribute<int32_t>>(id, channel, false, 0, nullptr,
+                                                                  nullptr, nullptr));
+        }
+    }
+    // The attributes at the given positions, in that order; -1 gives a null one.
+    std::vector<iattr::AttributeBaseInterface*> list(const std::vector<int>& positions) const {
+        std::vector<iattr::AttributeBaseInterface*> attributes;
+        for (const int position : positions) {
+            attributes.push_back(position < 0 ? nullptr
+                                              : owned_[static_cast<size_t>(position)].get());
+        }
+        return attributes;
+    }
+
+private:
+    std::vector<std::unique_ptr<Attribute<int32_t>>> owned_;
+};
+
+TEST_F(AttributeRegistryTest, AddAllAndRemoveAllTakeListsInAnyOrderAmongOtherEntries) {
+    Attribute<int32_t> before(5, "", false, 0, nullptr, nullptr, nullptr);
+    Attribute<int32_t> between(7, "ch1", false, 0, nullptr, nullptr, nullptr);
+    Attribute<int32_t> after(9, "", false, 0, nullptr, nullptr, nullptr);
+    for (Attribute<int32_t>* other : {&before, &between, &after}) {
+        registry.add(other);
+    }
+    const ChannelAttributes sevens(7, {"ch0", "CH10", "ch2"});
+    const ChannelAttributes eights(8, {"b", "A"});
+    const struct {
+        const char* name;
+        std::vector<int> sevens;
+        std::vector<int> eights;
+    } orders[] = {{"KeyOrder", {0, 1, 2}, {1, 0}}, {"ListOrder", {2, 0, 1}, {0, 1}}};
+    for (const auto& order : orders) {
+        std::vector<iattr::AttributeBaseInterface*> all = sevens.list(order.sevens);
+        for (iattr::AttributeBaseInterface* attribute : eights.list(order.eights)) {
+            all.push_back(attribute);
+        }
+        registry.addAll(all);
+        Attribute<int32_t> later(8, "z", false, 0, nullptr, nullptr, nullptr);
+        registry.add(&later);
+        for (iattr::AttributeBaseInterface* attribute : all) {
+            EXPECT_EQ(registry.find(attribute->getId(), attribute->getChannelName()), attribute)
+                << order.name << " " << attribute->getChannelName();
+        }
+
+        registry.removeAll(all);
+        for (iattr::AttributeBaseInterface* attribute : all) {
+            EXPECT_EQ(kztest::raisedBy([&] {
+                          registry.find(attribute->getId(), attribute->getChannelName());
+                      }).code,
+                      kNotFound)
+                << order.name << " " << attribute->getChannelName();
+        }
+        EXPECT_EQ(registry.find(8, "Z"), &later);
+        registry.remove(&later);
+        EXPECT_EQ(registry.find(5, ""), &before);
+        EXPECT_EQ(registry.find(7, "ch1"), &between);
+        EXPECT_EQ(registry.find(9, ""), &after);
+    }
+}
+
+TEST_F(AttributeRegistryTest, AddAllRaisesTheFirstFailureInListOrderAndAddsNothing) {
+    Attribute<int32_t> registered(7, "ch1", false, 0, nullptr, nullptr, nullptr);
+    registry.add(&registered);
+    // ch0, ch1 (registered), CH0 (ch0 again), ch3
+    const ChannelAttributes sevens(7, {"ch0", "ch1", "CH0", "ch3"});
+    const struct {
+        const char* name;
+        std::vector<int> list;
+        const char* failing;  // null for the null attribute
+    } cases[] = {
+        {"RegisteredKey", {0, 1, 3}, "ch1"},
+        {"KeyTwiceInTheList", {3, 2, 0}, "ch0"},
+        {"KeyTwiceInKeyOrder", {0, 2, 3}, "CH0"},
+        {"NullBeforeADuplicate", {3, -1, 1}, nullptr},
+        {"DuplicateBeforeANull", {1, -1, 0}, "ch1"},
+    };
+    for (const auto& c : cases) {
+        const kztest::RaisedError error =
+            kztest::raisedBy([&] { registry.addAll(sevens.list(c.list)); });
+        EXPECT_EQ(error.code, kInternal) << c.name;
+        if (c.failing == nullptr) {
+            EXPECT_EQ(error.orderedData,
+                      "[" + kztest::commentEntry("The attribute pointer is null.") + "]")
+                << c.name;
+        } else {
+            EXPECT_EQ(lineOf(error), 37) << c.name;
+            EXPECT_EQ(error.orderedData,
+                      "[" + attributeEntries(7, c.failing) + "," +
+                          kztest::commentEntry(
+                              "The attribute id was already added to the attribute registry.") +
+                          "]")
+                << c.name;
+        }
+        for (const char* channel : {"ch0", "ch3"}) {
+            EXPECT_EQ(kztest::raisedBy([&] { registry.find(7, channel); }).code, kNotFound)
+                << c.name << " " << channel;
+        }
+        EXPECT_EQ(registry.find(7, "ch1"), &registered) << c.name;
+    }
+}
+
+TEST_F(AttributeRegistryTest, RemoveAllRemovesTheRestAndRaisesTheFirstMissingInListOrder) {
+    const ChannelAttributes sevens(7, {"ch0", "ch1", "ch2", "ch3"});
+    const struct {
+        const char* name;
+        std::vector<int> list;
+        const char* missing;  // null for the null attribute
+    } cases[] = {
+        {"KeyOrder", {0, 1, 2, 3}, "ch1"},
+        {"ListOrder", {3, 1, 2, 0}, "ch1"},
+        {"KeyTwice", {0, 2, 2, 3}, "ch2"},
+        {"Null", {0, -1, 2, 3}, nullptr},
+    };
+    for (const auto& c : cases) {
+        registry.addAll(sevens.list({0, 2, 3}));
+        const kztest::RaisedError error =
+            kztest::raisedBy([&] { registry.removeAll(sevens.list(c.list)); });
+        EXPECT_EQ(error.code, kInternal) << c.name;
+        if (c.missing == nullptr) {
+            EXPECT_EQ(error.orderedData,
+                      "[" + kztest::commentEntry("The attribute pointer is null.") + "]")
+                << c.name;
+        } else {
+            EXPECT_EQ(lineOf(error), 51) << c.name;
+            EXPECT_EQ(error.orderedData,
+                      "[" + attributeEntries(7, c.missing) + "," +
+                          kztest::commentEntry(
+                              "Trying to remove an attribute that was not registered.") +
+                          "]")
+                << c.name;
+        }
+        for (const char* channel : {"ch0", "ch2", "ch3"}) {
+            EXPECT_EQ(kztest::raisedBy([&] { registry.find(7, channel); }).code, kNotFound)
+                << c.name << " " << channel;
+        }
+    }
+}
+
 // Checked in every build: a refusal with code 0 would pass for success.
 TEST(AttributeRegistryBuildTest, RefusalCodeZeroIsRefusedAtConstruction) {
     EXPECT_THROW(AttributeRegistry(0, kWrongType, kInternal), std::invalid_argument);

@@ -1,6 +1,8 @@
 #include "sass/attributes/AttributeContainer.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 #include "atat/NullObjects.h"
@@ -56,69 +58,65 @@ AttributeContainer::AttributeContainer(kzhx6::iInterfaceProxy_switch* proxy,
       infinitePowerBudget_(kAttrInfinitePowerBudget, "", false, false, nullptr,
                            &infiniteDriveHooks_, &infiniteDriveHooks_),
       registry_(registry) {
-    // Only what this container added may be removed again: a duplicate belongs to another.
-    std::vector<iattr::AttributeBaseInterface*> added;
-    const auto add = [&](iattr::AttributeBaseInterface* attribute) {
-        registry_->add(attribute);
-        added.push_back(attribute);
-    };
-    try {
-        add(&settlingTime_);
-        add(&isDebounced_);
-        add(&infinitePowerBudget_);
-        const size_t channelCount = topology->channelNames.size();
-        const std::vector<uint8_t> usages = channelUsages(proxy, *channelStates, channelCount);
-        channelAttributes_.reserve(2 * channelCount);
-        for (size_t channel = 0; channel < channelCount; ++channel) {
-            const char* name = topology->channelNames.nameOf(channel).c_str();
-            const uint8_t usage = usages[channel];
-            channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
-                kAttrIsSourceChannel, name, false, usage == kSourceChannel, nullptr,
-                &channelUsageHooks_, &channelUsageHooks_));
-            add(channelAttributes_.back().get());
-            channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
-                kAttrIsConfigurationChannel, name, false, usage == kConfigurationChannel, nullptr,
-                &channelUsageHooks_, &channelUsageHooks_));
-            add(channelAttributes_.back().get());
-        }
-    } catch (...) {
-        // The registry must not keep pointers to what is about to be destroyed.
-        for (iattr::AttributeBaseInterface* attribute : added) {
-            try {
-                registry_->remove(attribute);
-            } catch (const std::exception&) {
-                // Added by this container a moment ago; nothing else can remove it.
-            }
-        }
-        throw;
+    const size_t channelCount = topology->channelNames.size();
+    const std::vector<uint8_t> usages = channelUsages(proxy, *channelStates, channelCount);
+    channelAttributes_.reserve(2 * channelCount);
+    for (size_t channel = 0; channel < channelCount; ++channel) {
+        const char* name = topology->channelNames.nameOf(channel).c_str();
+        const uint8_t usage = usages[channel];
+        channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
+            kAttrIsSourceChannel, name, false, usage == kSourceChannel, nullptr,
+            &channelUsageHooks_, &channelUsageHooks_));
+        channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
+            kAttrIsConfigurationChannel, name, false, usage == kConfigurationChannel, nullptr,
+            &channelUsageHooks_, &channelUsageHooks_));
     }
+    // In the registry's key order (identifier, then caseless channel name) the registry merges
+    // them into its table in one pass: a device attribute alone, a channel flag in the
+    // topology's caseless channel order, in the order of their identifiers.
+    struct Group {
+        uint32_t id;
+        iattr::AttributeBaseInterface* device;  // null for a channel flag
+        size_t flag;                            // 0 source, 1 configuration
+    };
+    Group groups[] = {{static_cast<uint32_t>(kAttrSettlingTime), &settlingTime_, 0},
+                      {static_cast<uint32_t>(kAttrIsDebounced), &isDebounced_, 0},
+                      {static_cast<uint32_t>(kAttrInfinitePowerBudget), &infinitePowerBudget_, 0},
+                      {static_cast<uint32_t>(kAttrIsSourceChannel), nullptr, 0},
+                      {static_cast<uint32_t>(kAttrIsConfigurationChannel), nullptr, 1}};
+    std::sort(std::begin(groups), std::end(groups),
+              [](const Group& lhs, const Group& rhs) { return lhs.id < rhs.id; });
+    std::vector<iattr::AttributeBaseInterface*> order;
+    order.reserve(3 + channelAttributes_.size());
+    for (const Group& group : groups) {
+        if (group.device != nullptr) {
+            order.push_back(group.device);
+            continue;
+        }
+        for (const size_t channel : topology->channelsByCaselessName) {
+            order.push_back(channelAttributes_[2 * channel + group.flag].get());
+        }
+    }
+    // All or none: a duplicate, which belongs to another, leaves the registry as it was.
+    registry_->addAll(order);
+    registered_ = std::move(order);
 }
 
 AttributeContainer::~AttributeContainer() {
     // Every attribute is taken out even after a removal fails: an entry left behind would
     // point at a destroyed attribute.
-    bool failed = false;
-    const auto removeFromRegistry = [this, &failed](auto* attribute) {
-        try {
-            registry_->remove(attribute);
-        } catch (const std::exception&) {
-            kzerr::Status status;
-            atat::translateException(status);
-            // Only the verdict matters here; the details are dropped at once.
-            failed = failed || status.isError();
-            status.release();
+    try {
+        registry_->removeAll(registered_);
+    } catch (const std::exception&) {
+        kzerr::Status status;
+        atat::translateException(status);
+        const bool failed = status.isError();
+        // Only the verdict matters here; the details are dropped at once.
+        status.release();
+        if (failed) {
+            nKZVOLD000::kzsdbgPrint(kRemovalFailedPrintLevel, kRemovalFailedLocation, "%s",
+                                    "Failed! Could not remove attributes from registry.");
         }
-    };
-    for (auto& attribute : channelAttributes_) {
-        removeFromRegistry(attribute.get());
-        attribute.reset();
-    }
-    removeFromRegistry(&settlingTime_);
-    removeFromRegistry(&isDebounced_);
-    removeFromRegistry(&infinitePowerBudget_);
-    if (failed) {
-        nKZVOLD000::kzsdbgPrint(kRemovalFailedPrintLevel, kRemovalFailedLocation, "%s",
-                                "Failed! Could not remove attributes from registry.");
     }
 }
 

@@ -51,6 +51,8 @@ private:
     // Per channel in index order: source flag, configuration flag.
     std::vector<std::unique_ptr<atat::Attribute<bool>>> channelAttributes_;
     atat::AttributeRegistry* registry_;
+    // Every attribute above, in the order they were added to the registry.
+    std::vector<iattr::AttributeBaseInterface*> registered_;
 };
 
 }  // namespace sass

@@ -34,6 +34,9 @@ struct Topology {
     Topology& operator=(const Topology&) = delete;
 
     NameIndexMap channelNames;
+    // The channel indices in the caseless order of their names, in which a session's attribute
+    // registry keeps channels: a session registers its channel attributes in this order.
+    const std::vector<size_t> channelsByCaselessName;
     RelayIndexSet initialOpenRelays;
     RelayIndexSet initialCloseRelays;
     ConnectionMap connectionList;
