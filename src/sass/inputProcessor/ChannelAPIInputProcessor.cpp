@@ -81,17 +81,23 @@ std::string trimChannelName(const char* channelName, const ChannelAPIInputProces
 
 ChannelAction ChannelAPIInputProcessor::makeChannelAction(
     int32_t action, bool isExplicit, const std::vector<std::string>& names) const {
+    const auto caselessIndexOf = [this](const std::string& written) {
+        const std::string spelled = validateChannelName(
+            written.c_str(), seas_constants::ERR_INVALID_CONNECTION_LIST, kAuxTermConnectionList);
+        return topology_->channelNames.indexOf(spelled.c_str());
+    };
     std::vector<ChannelIndex> path;
     path.reserve(names.size());
     for (size_t position = 0; position < names.size(); ++position) {
         const std::string& written = names[position];
-        const std::string spelled = validateChannelName(
-            written.c_str(), seas_constants::ERR_INVALID_CONNECTION_LIST, kAuxTermConnectionList);
+        // A name spelled as the topology spells it needs no caseless match, which otherwise
+        // finds the spelling or refuses the name.
+        const size_t* exact = topology_->channelNames.findIndex(trimWhiteSpace(written));
+        const ChannelIndex channel(exact != nullptr ? *exact : caselessIndexOf(written));
         const auto earlier = names.begin() + static_cast<std::ptrdiff_t>(position);
         if (std::find(names.begin(), earlier, written) != earlier) {
             raiseDuplicateChannel(written);
         }
-        const ChannelIndex channel(topology_->channelNames.indexOf(spelled.c_str()));
         if (isExplicit) {
             const auto same = std::find(path.begin(), path.end(), channel);
             if (same != path.end()) {

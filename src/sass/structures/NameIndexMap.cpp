@@ -21,6 +21,12 @@ size_t NameIndexMap::indexOf(const char* name) const {
     return found->index;
 }
 
+const size_t* NameIndexMap::findIndex(const std::string& name) const {
+    const auto& byName = entries_.get<ByName>();
+    const auto found = byName.find(name);
+    return found != byName.end() ? &found->index : nullptr;
+}
+
 const std::string& NameIndexMap::nameOf(size_t index) const {
     const auto& byIndex = entries_.get<ByIndex>();
     const auto found = byIndex.find(index);

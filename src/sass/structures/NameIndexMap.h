@@ -39,6 +39,8 @@ public:
     // Index of exactly this name; throws errorNullPointer, errorEmptyString or
     // errorIndexMapKeyDoesNotExist.
     size_t indexOf(const char* name) const;
+    // Index of exactly this name, or null when no name is spelled so; never throws.
+    const size_t* findIndex(const std::string& name) const;
     // Name of the index; throws errorIndexMapKeyDoesNotExist.
     const std::string& nameOf(size_t index) const;
     size_t size() const { return entries_.size(); }

@@ -32,6 +32,8 @@ TEST_F(NameIndexMapTest, IndicesFollowTheOrderOfTheNames) {
     ASSERT_EQ(map_.size(), names_.size());
     for (size_t index = 0; index < names_.size(); ++index) {
         EXPECT_EQ(map_.indexOf(names_[index].c_str()), index);
+        ASSERT_NE(map_.findIndex(names_[index]), nullptr);
+        EXPECT_EQ(*map_.findIndex(names_[index]), index);
         EXPECT_EQ(map_.nameOf(index), names_[index]);
     }
 }
@@ -58,6 +60,9 @@ TEST_F(NameIndexMapTest, UserSpellingsResolveThroughTheNameRange) {
 }
 
 TEST_F(NameIndexMapTest, LookupsAreExact) {
+    for (const char* other : {"ch1", "CH1 ", "", "CH2"}) {
+        EXPECT_EQ(map_.findIndex(other), nullptr) << other;
+    }
     const kztest::RaisedError error = kztest::raisedBy([&] { map_.indexOf("ch1"); });
     EXPECT_EQ(error.code, errorIndexMapKeyDoesNotExist);
     EXPECT_EQ(error.errorConstant, "sass::errorIndexMapKeyDoesNotExist");
