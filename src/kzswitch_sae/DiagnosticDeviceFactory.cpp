@@ -16,7 +16,8 @@ kzjsonconfig_sae::DiagnosticDeviceInterface* DiagnosticDeviceFactory::create(
     const char* const& token) {
     bool simulated = false;
     {
-        const std::unique_ptr<kzjsonconfig::ConfigurationData> snapshot = configuration_->snapshot();
+        const std::unique_ptr<kzjsonconfig::ConfigurationData> snapshot =
+            configuration_->snapshot();
         const cJSON* persisted =
             snapshot->getDeviceEntry(token)->get(kzjsonconfig::kPersistentStorage);
         simulated = kzjsonlh::getBool(

@@ -16,7 +16,8 @@ class DiagnosticDeviceFactory : public kzjsonconfig_sae::DiagnosticDeviceFactory
                                 private boost::noncopyable {
 public:
     // The configuration is not owned and outlives every device made.
-    explicit DiagnosticDeviceFactory(kzjsonconfig::SynchronizedConfigurationInterface* configuration)
+    explicit DiagnosticDeviceFactory(
+        kzjsonconfig::SynchronizedConfigurationInterface* configuration)
         : configuration_(configuration) {}
 
     // Raises the lookup's status for an unknown token and -52006 for an entry without its

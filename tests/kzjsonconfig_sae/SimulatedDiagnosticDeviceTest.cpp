@@ -65,7 +65,8 @@ TEST(SimulatedDiagnosticDeviceTest, ALastDateMustLieBeforeTheCurrentSecond) {
     do {  // again when the clock's second turned during the checks
         before = timestampNow();
         now = device.isValidLastExternalCalibrationTime(before);
-        secondBefore = device.isValidLastExternalCalibrationTime({~uint64_t{0}, before.seconds - 1});
+        secondBefore =
+            device.isValidLastExternalCalibrationTime({~uint64_t{0}, before.seconds - 1});
         after = timestampNow();
     } while (before.seconds != after.seconds);
     EXPECT_FALSE(now);

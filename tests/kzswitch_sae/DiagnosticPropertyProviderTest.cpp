@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kzjsonconfig_sae/deviceInterface/SimulatedDiagnosticDevice.h"
@@ -159,7 +161,8 @@ TEST_F(CalibrationRequest, UpdatesReReadADateOnAnyTagOfItsRange) {
     EXPECT_EQ(written(provider_).at(kLastExternal), BagValue(last_));
     EXPECT_TRUE(provider_.updateProperties({0x10a0000}));
     EXPECT_EQ(written(provider_).at(0x10a0000),
-              BagValue(std::optional<std::wstring>(L"QmVuY2ggY3JlZGVudGlhbCBmb3IgdGVzdHMgb25seSAx+/")));
+              BagValue(std::optional<std::wstring>(std::in_place, std::begin(kCredential),
+                                                   std::end(kCredential) - 1)));
 }
 
 TEST_F(CalibrationRequest, AFailingTemperatureReadLeavesTheTemperatureOut) {

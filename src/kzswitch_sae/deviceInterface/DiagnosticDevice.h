@@ -21,7 +21,8 @@ class DiagnosticDevice : public kzjsonconfig_sae::DiagnosticDeviceInterface,
                          private boost::noncopyable {
 public:
     // The configuration is not owned and outlives the device.
-    DiagnosticDevice(std::string token, kzjsonconfig::SynchronizedConfigurationInterface* configuration)
+    DiagnosticDevice(std::string token,
+                     kzjsonconfig::SynchronizedConfigurationInterface* configuration)
         : token_(std::move(token)), configuration_(configuration) {}
 
     bool canReset() const override { return true; }

@@ -16,7 +16,8 @@ class TopologyCreateNewItem : public kzjsonconfig_sae::CreateNewItemInterface,
                               private boost::noncopyable {
 public:
     // The mapper is not owned and outlives the step.
-    explicit TopologyCreateNewItem(const kzjsonconfig_sae::ModelNameAndModelNumberMapperInterface* mapper)
+    explicit TopologyCreateNewItem(
+        const kzjsonconfig_sae::ModelNameAndModelNumberMapperInterface* mapper)
         : mapper_(mapper) {}
 
     void create(const sysapix::PropertyBagHandle& request,
