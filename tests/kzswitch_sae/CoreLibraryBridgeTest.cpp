@@ -15,6 +15,7 @@
 
 #include "errors/JsonText.h"
 #include "kzdriver/StandinDriver.h"
+#include "kzswitch_sae/FakeCoreLibrary.h"
 #include "kzswitch_sae/kzhx6_wrapper/CoreLibrary.h"
 #include "sass/switchstate/SwitchStateLayout.h"
 #include "sass/topology/TopologyCaches.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using kztest::coreLibraryLoaded;
+using kztest::FakeCoreLibrary;
 using kztest::raisedBy;
 using kztest::stringMember;
 
@@ -67,64 +70,11 @@ int runChild(const std::string& test, const std::string& folder,
     return kztest::waitForExit(child);
 }
 
-bool coreLibraryLoaded() {
-    void* handle = ::dlopen(kzhx6_wrapper::kCoreLibraryFile, RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) {
-        return false;
-    }
-    ::dlclose(handle);
-    return true;
-}
-
 // The text of a member object's string member, "" when absent.
 std::string nestedString(const std::string& json, const char* object, const char* name) {
     const char* found = kzerr::JsonText::findMember(json.c_str(), object);
     return found != nullptr ? stringMember(found, name) : std::string();
 }
-
-// The fake core library held open by the test, to choose its answer and read its log.
-class HeldFake {
-public:
-    HeldFake() : handle_(::dlopen(kzhx6_wrapper::kCoreLibraryFile, RTLD_NOW | RTLD_LOCAL)) {}
-    ~HeldFake() { close(); }
-    HeldFake(const HeldFake&) = delete;
-    HeldFake& operator=(const HeldFake&) = delete;
-
-    bool open() const { return handle_ != nullptr; }
-    void close() {
-        if (handle_ != nullptr) {
-            ::dlclose(handle_);
-            handle_ = nullptr;
-        }
-    }
-
-    void answer(int32_t code, const char* details) const {
-        reinterpret_cast<void (*)(int32_t, const char*)>(::dlsym(handle_, "kzhx6fake_answer"))(
-            code, details);
-    }
-
-    // Each logged call as its fields joined by '|'.
-    std::vector<std::string> calls() const {
-        const auto count =
-            reinterpret_cast<int32_t (*)()>(::dlsym(handle_, "kzhx6fake_callCount"))();
-        const auto getCall = reinterpret_cast<int32_t (*)(int32_t, char*, int32_t)>(
-            ::dlsym(handle_, "kzhx6fake_getCall"));
-        std::vector<std::string> calls;
-        for (int32_t index = 0; index < count; ++index) {
-            std::vector<char> text(static_cast<size_t>(getCall(index, nullptr, 0)) + 1, '\0');
-            getCall(index, text.data(), static_cast<int32_t>(text.size()));
-            std::string call(text.data());
-            for (char& c : call) {
-                c = c == '\x1f' ? '|' : c;
-            }
-            calls.push_back(call);
-        }
-        return calls;
-    }
-
-private:
-    void* handle_;
-};
 
 enum class Operation { reset, selfTest };
 
@@ -170,7 +120,7 @@ TEST(DISABLED_CoreLibraryBridgeChild, Failure) {
     const FailureCase& c = kFailures[std::strtoul(index, nullptr, 10)];
     SCOPED_TRACE(c.name);
 
-    HeldFake fake;
+    FakeCoreLibrary fake;
     ASSERT_EQ(fake.open(), c.logged != nullptr) << ::dlerror();
     if (fake.open()) {
         fake.answer(c.chosen, c.chosen != 0 ? kChosenDetails : nullptr);

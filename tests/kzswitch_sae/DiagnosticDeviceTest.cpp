@@ -12,6 +12,7 @@
 #include "kzjsonconfig_sae/SnapshotSource.h"
 #include "kzjsonconfig_sae/deviceInterface/SimulatedDiagnosticDevice.h"
 #include "kzswitch_sae/DiagnosticDeviceFactory.h"
+#include "kzswitch_sae/FakeCoreLibrary.h"
 #include "kzswitch_sae/deviceInterface/DiagnosticDevice.h"
 #include "kzswitch_sae/kzhx6_wrapper/CoreLibrary.h"
 #include "support/RaisedError.h"
@@ -20,6 +21,8 @@ namespace kzswitch_sae {
 namespace {
 
 using kzjsonconfig_sae::DiagnosticDeviceInterface;
+using kztest::coreLibraryLoaded;
+using kztest::FakeCoreLibrary;
 
 constexpr char kToken[] = "PCI:1e4a/3/0";
 constexpr char kSimulatedToken[] = "0b7c5a52-3f0e-4c1a-9d2e-5b8f1c7e6a10";
@@ -33,51 +36,6 @@ std::string installed(const char* topology) {
 std::string present(const char* path) {
     return std::string(R"({"is_present": true, "interface_path": ")") + path + "\"}";
 }
-
-bool coreLibraryLoaded() {
-    void* handle = ::dlopen(kzhx6_wrapper::kCoreLibraryFile, RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) {
-        ::dlclose(handle);
-    }
-    return handle != nullptr;
-}
-
-// The fake core library kept open, so that its log outlives each call's load.
-class FakeCoreLibrary {
-public:
-    FakeCoreLibrary() : handle_(::dlopen(kzhx6_wrapper::kCoreLibraryFile, RTLD_NOW | RTLD_LOCAL)) {}
-    ~FakeCoreLibrary() {
-        if (handle_ != nullptr) {
-            ::dlclose(handle_);
-        }
-    }
-    FakeCoreLibrary(const FakeCoreLibrary&) = delete;
-    FakeCoreLibrary& operator=(const FakeCoreLibrary&) = delete;
-
-    bool open() const { return handle_ != nullptr; }
-    void clear() const { reinterpret_cast<void (*)()>(::dlsym(handle_, "kzhx6fake_reset"))(); }
-    // Each logged call as its fields, each ended by '|'.
-    std::vector<std::string> calls() const {
-        const auto count =
-            reinterpret_cast<int32_t (*)()>(::dlsym(handle_, "kzhx6fake_callCount"))();
-        const auto getCall = reinterpret_cast<int32_t (*)(int32_t, char*, int32_t)>(
-            ::dlsym(handle_, "kzhx6fake_getCall"));
-        std::vector<std::string> calls;
-        for (int32_t index = 0; index < count; ++index) {
-            std::vector<char> text(static_cast<size_t>(getCall(index, nullptr, 0)) + 1, '\0');
-            getCall(index, text.data(), static_cast<int32_t>(text.size()));
-            std::string call(text.data());
-            for (char& c : call) {
-                c = c == '\x1f' ? '|' : c;
-            }
-            calls.push_back(call);
-        }
-        return calls;
-    }
-
-private:
-    void* handle_;
-};
 
 class DiagnosticDeviceTest : public testing::Test {
 protected:
