@@ -18,19 +18,12 @@
 #include <boost/numeric/conversion/converter_policies.hpp>
 
 #include "errors/Exception.h"
-#include "kzjsonconfig/AliasAttributeProvider.h"
-#include "kzjsonconfig/CompositeAttributeProvider.h"
 #include "kzjsonconfig/Configuration.h"
-#include "kzjsonconfig/DebugSessionAttributeProvider.h"
 #include "kzjsonconfig/DeviceIteratorInterface.h"
-#include "kzjsonconfig/InterfacePathAttributeProvider.h"
-#include "kzjsonconfig/IsSimulatedAndIsPresentAttributeProvider.h"
+#include "kzjsonconfig/GenericAttributeProviders.h"
 #include "kzjsonconfig/JSONStorageLocation.h"
 #include "kzjsonconfig/LockableFile.h"
 #include "kzjsonconfig/PXIAliasFactory.h"
-#include "kzjsonconfig/PXIAttributeProvider.h"
-#include "kzjsonconfig/SerialNumberAttributeProvider.h"
-#include "kzjsonconfig/UUIDAttributeProvider.h"
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/JsonEquals.h"
 #include "kzjsonlh/cJSONHolder.h"
@@ -86,25 +79,11 @@ private:
 };
 
 // The generic attribute providers in the switch expert's order, without a PXI query library.
-struct GenericProviders : kzjsonconfig::CompositeAttributeProvider {
-    GenericProviders() : aliasFactory(nullptr, "Switch"), alias(&aliasFactory), pxi(nullptr) {
-        add(&alias);
-        add(&simulated);
-        add(&serialNumber);
-        add(&uuid);
-        add(&pxi);
-        add(&debugSession);
-        add(&interfacePath);
-    }
+struct GenericProviders {
+    GenericProviders() : aliasFactory(nullptr, "Switch"), providers(&aliasFactory, nullptr) {}
 
     kzjsonconfig::PXIAliasFactory aliasFactory;
-    kzjsonconfig::AliasAttributeProvider alias;
-    kzjsonconfig::IsSimulatedAndIsPresentAttributeProvider simulated;
-    kzjsonconfig::SerialNumberAttributeProvider serialNumber;
-    kzjsonconfig::UUIDAttributeProvider uuid;
-    kzjsonconfig::PXIAttributeProvider pxi;
-    kzjsonconfig::DebugSessionAttributeProvider debugSession;
-    kzjsonconfig::InterfacePathAttributeProvider interfacePath;
+    kzjsonconfig::GenericAttributeProviders providers;
 };
 
 // What the providers leave in every entry.
@@ -203,13 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const InputFile provided(data, size);
     kzjsonconfig::LockableFile providedFile(provided.path(), false);
-    GenericProviders providers;
-    const std::string filled = loadAndCommit(providedFile, &providers);
+    GenericProviders generic;
+    const std::string filled = loadAndCommit(providedFile, &generic.providers);
     if (!filled.empty() && fileHolds(provided.path(), filled)) {
         // Everything the providers added and the load wrote is kept by the next load (a newer
         // file is served only, so its additions are made anew at every load).
         OneDevice oneDevice;
-        kzjsonconfig::Configuration again(&providedFile, &oneDevice, &providers, nullptr);
+        kzjsonconfig::Configuration again(&providedFile, &oneDevice, &generic.providers, nullptr);
         require(kzjsonlh::print(again.data().persistedRoot()) == filled);
     }
     return 0;

@@ -12,7 +12,7 @@
 
 #include "kzjsonconfig/Configuration.h"
 #include "kzjsonconfig/ConfigurationFixture.h"
-#include "kzjsonconfig/GenericAttributeProviders.h"
+#include "kzjsonconfig/GenericProvidersFixture.h"
 #include "kzjsonconfig/LockableFile.h"
 #include "kzjsonconfig/MemoryDeviceIterator.h"
 #include "kzjsonlh/JsonDocument.h"

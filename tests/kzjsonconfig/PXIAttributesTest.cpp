@@ -8,7 +8,7 @@
 
 #include "errors/ScopedStatus.h"
 #include "kzjsonconfig/ConfigurationFixture.h"
-#include "kzjsonconfig/GenericAttributeProviders.h"
+#include "kzjsonconfig/GenericProvidersFixture.h"
 #include "kzjsonconfig/MemoryDeviceIterator.h"
 #include "kzjsonconfig/PXIAlias.h"
 #include "kzjsonlh/JsonDocument.h"
@@ -178,11 +178,14 @@ TEST_F(PXIAttributesTest, AliasesAreUniqueAmongTheStoredOnesAndFallBackWithoutAP
         MemoryDeviceIterator device({module(7)});
         EXPECT_EQ(providers().aliasFactory.createAlias(&device, data), test.alias);
 
-        kzjsonlh::cJSONHolder persisted(kzjsonlh::createObject());
-        kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
-        providers().pxi.provide(&device, data, persisted.get(), volatileSection.get());
-        EXPECT_NE(kztest::compact(persisted.get()).find(test.place), std::string::npos)
-            << kztest::compact(persisted.get());
+        {
+            kzjsonlh::cJSONHolder persisted(kzjsonlh::createObject());
+            kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
+            kzjsonconfig::PXIAttributeProvider pxi(&library_);
+            pxi.provide(&device, data, persisted.get(), volatileSection.get());
+            EXPECT_NE(kztest::compact(persisted.get()).find(test.place), std::string::npos)
+                << kztest::compact(persisted.get());
+        }
         providers_.reset();
         kzqpxistandin_reset();
     }
