@@ -216,7 +216,7 @@ void tNotificationDispatcher::readEvents(uint32_t& mask, nKZVOLDS100::tStatus& s
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         mask |= event->mask;
-        if ((mask & IN_DELETE_SELF) != 0 && event->wd == driverWatch_) {
+        if ((event->mask & IN_DELETE_SELF) != 0 && event->wd == driverWatch_) {
             ::inotify_rm_watch(inotifyFd_, driverWatch_);
             driverWatch_ = -1;
             continue;

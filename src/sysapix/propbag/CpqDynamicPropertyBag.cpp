@@ -308,8 +308,11 @@ HRESULT CpqDynamicPropertyBag::Clone(IpqSysPropertyBag4** copy) {
         return created;
     }
     clone->AddRef();
-    // Only memory can run out while copying one's own bag: the clone holds what was copied.
-    clone->CopyFrom(this);
+    const HRESULT copied = clone->CopyFrom(this);
+    if (copied < 0) {
+        clone->Release();
+        return copied;
+    }
     clone->ClearModified();
     *copy = clone;
     return kzcom::kS_OK;
@@ -373,6 +376,10 @@ HRESULT CpqDynamicPropertyBag::SetModifiedTag(uint32_t tag) {
 HRESULT CpqDynamicPropertyBag::CopyFrom(IpqSysPropertyBag4* source) {
     if (source == nullptr) {
         return kzcom::kE_POINTER;
+    }
+    // Copying a bag onto itself would clear what it copies.
+    if (source == static_cast<IpqSysPropertyBag4*>(this)) {
+        return kzcom::kS_OK;
     }
     Clear();
     return guarded([&] {
