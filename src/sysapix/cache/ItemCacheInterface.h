@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace sysapix {
+#include "sysapix/cache/Item.h"
+#include "sysapix/cache/SharedPtrHelper.h"
 
-class Item;
-template <class Object>
-class SharedPtrHelper;
+namespace sysapix {
 
 // The expert's items by item name. Posts (add, change, remove) only queue names; refresh
 // applies them, so the thread that watches the configuration never builds items.

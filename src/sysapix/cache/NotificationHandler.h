@@ -6,6 +6,13 @@
 
 namespace sysapix {
 
+// The kinds of change that the cache takes as posts and the service as notifications.
+enum ItemChangeKind : uint32_t {
+    kItemAdded = 1,
+    kItemRemoved = 2,
+    kItemChanged = 3,
+};
+
 // Tells the service's registered sink that items were added (1), removed (2) or changed (3).
 class NotificationHandler {
 public:
