@@ -23,8 +23,12 @@
 namespace kzjsonconfig_sae {
 namespace {
 
-constexpr int32_t status(uint32_t code) { return static_cast<int32_t>(code); }
-constexpr HRESULT hr(uint32_t value) { return static_cast<HRESULT>(value); }
+constexpr int32_t status(uint32_t code) {
+    return static_cast<int32_t>(code);
+}
+constexpr HRESULT hr(uint32_t value) {
+    return static_cast<HRESULT>(value);
+}
 
 [[noreturn]] void raise(int32_t code) {
     kzerr::ErrorBuilder(code, KZ_ERROR_LOCATION(nullptr)).raise();
@@ -80,17 +84,23 @@ struct TranslationRequest {
 
 class TranslateCurrentExceptionTest : public testing::Test {
 protected:
-    // The expert with a translator that records each request and answers `answer_`, or throws
-    // the status `failure_` when that is not 0.
-    ExpertImplementation expert_{
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    // Records the request and answers `answer_`, or throws the status `failure_` when that is
+    // not 0.
+    void translator(const kzerr::Status& status, int32_t language, uint32_t flags,
+                    std::string& out) {
+        requests_.push_back({status.code, language, flags, status.text()});
+        if (failure_ != 0) {
+            raise(failure_);
+        }
+        out = answer_;
+    }
+
+    ExpertImplementation::StatusTranslator recorder_ =
         [this](const kzerr::Status& status, int32_t language, uint32_t flags, std::string& out) {
-            requests_.push_back({status.code, language, flags, status.text()});
-            if (failure_ != 0) {
-                raise(failure_);
-            }
-            out = answer_;
-        }};
+            translator(status, language, flags, out);
+        };
+    ExpertImplementation expert_{nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, recorder_};
     std::vector<TranslationRequest> requests_;
     std::string answer_ = "translated";
     int32_t failure_ = 0;
@@ -155,8 +165,7 @@ TEST_F(TranslateCurrentExceptionTest, KeepsTheOrderedDataThatTheRaiserWrote) {
         builder.data().addUsageString("kUsageTypeAlias", "Bench");
         builder.raise();
     } catch (const kzerr::Exception&) {
-        EXPECT_EQ(static_cast<uint32_t>(expert_.translateCurrentException(&message)),
-                  0x8004037Bu);
+        EXPECT_EQ(static_cast<uint32_t>(expert_.translateCurrentException(&message)), 0x8004037Bu);
     }
     ASSERT_EQ(requests_.size(), 1u);
     const kzjsonlh::cJSONHolder tree(cJSON_Parse(requests_[0].details.c_str()));
@@ -212,8 +221,7 @@ TEST_F(TranslateCurrentExceptionTest, OtherExceptionsLeaveTheCall) {
     try {
         throw sysapix::InvalidModeException(SYSAPIX_SOURCE_LOCATION());
     } catch (...) {
-        EXPECT_THROW(expert_.translateCurrentException(&message),
-                     sysapix::InvalidModeException);
+        EXPECT_THROW(expert_.translateCurrentException(&message), sysapix::InvalidModeException);
     }
     EXPECT_EQ(message, "kept");
     EXPECT_TRUE(requests_.empty());
@@ -226,7 +234,7 @@ TEST(ExpertImplementationTest, SetLocaleChoosesTheMessageLanguage) {
         uint32_t lcid;
         int32_t language;
     } steps[] = {
-        {1036, 1}, {1049, 1}, {0, 0},    {1031, 2}, {3082, 2}, {1041, 3},
+        {1036, 1}, {1049, 1}, {0, 0},    {1031, 2}, {3082, 2},  {1041, 3},
         {1042, 4}, {2052, 5}, {1033, 0}, {1028, 5}, {0x40C, 1},
     };
     for (const auto& step : steps) {
@@ -288,8 +296,7 @@ kzxlator::xlator* makeSwitchTranslator(const char*, const char*, kzerr::Status&)
     return &record;
 }
 
-const kzxlator::XlatorRegistrar kSwitchTranslator("pqlator_kzSwitch", "{}",
-                                                  &makeSwitchTranslator);
+const kzxlator::XlatorRegistrar kSwitchTranslator("pqlator_kzSwitch", "{}", &makeSwitchTranslator);
 
 TEST(ExpertImplementationTest, TranslatesThroughTheProcessTranslators) {
     ExpertImplementation expert(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -299,8 +306,7 @@ TEST(ExpertImplementationTest, TranslatesThroughTheProcessTranslators) {
     try {
         raise(status(0xBFFA917C));
     } catch (const kzerr::Exception&) {
-        EXPECT_EQ(static_cast<uint32_t>(expert.translateCurrentException(&message)),
-                  0x8004038Fu);
+        EXPECT_EQ(static_cast<uint32_t>(expert.translateCurrentException(&message)), 0x8004038Fu);
     }
     EXPECT_NE(message.find("switch text -1074097796"), std::string::npos) << message;
     ASSERT_FALSE(switchTranslatorLog().languages.empty());

@@ -31,8 +31,8 @@ namespace {
 
 constexpr char kReportedByDriverUsage[] = "kUsageTypeErrorReportedByInstDriver";
 
-void translateWithProcessTranslators(const kzerr::Status& status, int32_t language,
-                                     uint32_t flags, std::string& out) {
+void translateWithProcessTranslators(const kzerr::Status& status, int32_t language, uint32_t flags,
+                                     std::string& out) {
     kzxlator::translateStatus(status, language, flags, out);
 }
 

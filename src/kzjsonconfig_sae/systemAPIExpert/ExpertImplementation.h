@@ -38,9 +38,8 @@ class ExpertImplementation : private boost::noncopyable {
 public:
     // Translates a status into text in a language (index 0-5) with the given flags; throws when
     // no text can be made.
-    using StatusTranslator =
-        std::function<void(const kzerr::Status& status, int32_t language, uint32_t flags,
-                           std::string& out)>;
+    using StatusTranslator = std::function<void(const kzerr::Status& status, int32_t language,
+                                                uint32_t flags, std::string& out)>;
 
     // The flags of every message: static and dynamic description, nested errors.
     static constexpr uint32_t kTranslationFlags = 11;

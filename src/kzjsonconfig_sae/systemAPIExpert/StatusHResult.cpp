@@ -7,7 +7,9 @@
 namespace kzjsonconfig_sae {
 namespace {
 
-constexpr HRESULT hresult(uint32_t value) { return static_cast<HRESULT>(value); }
+constexpr HRESULT hresult(uint32_t value) {
+    return static_cast<HRESULT>(value);
+}
 
 }  // namespace
 
