@@ -10,8 +10,14 @@ void AutoTaskQueue::post(const TaskHolder& holder) {
 }
 
 void AutoTaskQueue::detach() {
-    Murvel::CkzCSLock hold(lock_);
-    std::unique_ptr<TaskQueue> queue = std::move(queue_);
+    std::unique_ptr<TaskQueue> queue;
+    {
+        Murvel::CkzCSLock hold(lock_);
+        queue = std::move(queue_);
+    }
+    // Deleted without the lock: a task that runs meanwhile may post (a refresh notifies its
+    // change), and that post must find the queue detached instead of waiting for this drain,
+    // which waits for the task.
     queue.reset();
 }
 

@@ -11,12 +11,12 @@ namespace sysapix {
 class AutoTaskQueue : public TaskQueue {
 public:
     explicit AutoTaskQueue(std::unique_ptr<TaskQueue> queue) : queue_(std::move(queue)) {}
-    ~AutoTaskQueue() override = default;
+    ~AutoTaskQueue() override { detach(); }
 
     void post(const TaskHolder& holder) override;
 
     // Deletes the inner queue (which runs what is pending); a post in progress ends first, later
-    // posts are dropped without a word.
+    // posts, those of the pending tasks included, are dropped without a word.
     void detach();
 
 private:
