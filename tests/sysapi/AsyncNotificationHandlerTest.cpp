@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "support/Processes.h"
 #include "sysapix/cache/AsyncNotificationHandler.h"
+#include "sysapix/task/AutoTaskQueue.h"
 #include "sysapix/task/ThreadedTaskQueue.h"
 
 namespace {
@@ -229,6 +233,50 @@ TEST(AsyncNotificationHandlerTest, OtherTasksRunWhileADeliveryIsHeld) {
     EXPECT_EQ(target.deliveries(), (std::vector<Delivery>{{sysapix::kItemAdded, {"A"}},
                                                           {sysapix::kItemRemoved, {"A"}}}));
     EXPECT_EQ(target.most(), 1);
+}
+
+// A refresh task tells of a changed item while the expert is being torn down with a sink still
+// registered (a second Initialize, or the final Release). Its post must not wait for the
+// teardown, which waits for that very task.
+TEST(AsyncNotificationHandlerTest, ANotificationFromATaskDuringTheDetachDoesNotHoldItUp) {
+    RecordingTarget target;
+    sysapix::AutoTaskQueue queue(std::make_unique<sysapix::ThreadedTaskQueue<3>>());
+    sysapix::AsyncNotificationHandler handler(&target, &queue);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool go = false;
+    queue.post(sysapix::makeTask([&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        running = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return go; });
+        hold.unlock();
+        handler.notify(sysapix::kItemChanged, std::string("A"));
+    }));
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return running; }));
+    }
+    std::atomic<bool> detached{false};
+    std::thread teardown([&] {
+        queue.detach();
+        detached = true;
+    });
+    // Let the teardown reach the wait for the workers before the task notifies.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        go = true;
+        changed.notify_all();
+    }
+    if (!eventually([&] { return detached.load(); })) {
+        // The worker and the teardown wait for each other; nothing can be unwound.
+        std::fprintf(stderr, "the detach waits for a task that waits for the detach\n");
+        std::_Exit(1);
+    }
+    teardown.join();
 }
 
 }  // namespace
