@@ -16,19 +16,22 @@
 
 #include "errors/Exception.h"
 #include "kzdriver/StandinDriver.h"
-#include "kzjsonconfig/Configuration.h"
 #include "kzjsonconfig/ConfigurationFixture.h"
 #include "kzjsonconfig_sae/TestExpertObjects.h"
 #include "kzjsonconfig_sae/systemAPIExpert/Expert.h"
 #include "kzswitch_sae/SystemAPIExpertInfo.h"
 #include "support/Processes.h"
+#include "sysapihost/RecordingSink.h"
 #include "sysapihost/ThreadNames.h"
 #include "sysapix/HResultException.h"
+#include "sysapix/cache/SyncNotificationHandler.h"
 #include "sysapix/expert/DelayedExpert.h"
 
 namespace {
 
+using kzjsonconfig_sae_test::editConfiguration;
 using kzjsonconfig_sae_test::ExpertSetting;
+using kzjsonconfig_sae_test::putEntry;
 using kzjsonconfig_sae_test::TestExpertObjects;
 using TestExpert = kzjsonconfig_sae::Expert<TestExpertObjects>;
 using DelayedTestExpert = sysapix::DelayedExpert<TestExpert, kzswitch_sae::SystemAPIExpertInfo>;
@@ -109,25 +112,6 @@ bool expertRunning() {
     return kztest::eventually([] { return expertThreads() == kRunningExpert; });
 }
 
-// One transaction on the configuration file in `folder`, as any process makes it.
-void editConfiguration(const std::string& folder,
-                       const std::function<void(kzjsonconfig::ConfigurationData&)>& edit) {
-    const std::string path = folder + "/kzswitch.config";
-    kzjsonconfig::LockableFile file(path.c_str(), true);
-    kztest::MemoryDeviceIterator noDevices;
-    kzjsonconfig::Configuration transaction(&file, &noDevices, nullptr, nullptr);
-    edit(transaction.data());
-    transaction.commit();
-}
-
-void putEntry(kzjsonconfig::ConfigurationData& data, const char* token, const char* alias) {
-    if (data.findDeviceEntry(token) != nullptr) {
-        data.removeDeviceEntry(token);
-    }
-    const std::string persisted = std::string("{\"alias\": \"") + alias + "\"}";
-    kztest::addEntry(data, token, persisted.c_str(), "{}");
-}
-
 class ExpertTest : public ::testing::Test {
 protected:
     ExpertTest() {
@@ -185,7 +169,12 @@ TEST(ExpertPeerProcess, EditsTheConfiguration) {
 }
 
 TEST_F(ExpertTest, FileChangesOfAnotherProcessReachTheSink) {
-    DelayedTestExpert delayed(&handler);
+    // The service's sink behind the handler that the COM object gives the expert.
+    int sender = 0;
+    sysapix::SyncNotificationHandler delivery(&sender);
+    const auto sink = sysapihost::RecordingSink::create();
+    delivery.setSink(sink.get());
+    DelayedTestExpert delayed(&delivery);
     std::vector<std::string> names;
     delayed.getItemNames(names);
     ASSERT_TRUE(names.empty());
@@ -200,8 +189,12 @@ TEST_F(ExpertTest, FileChangesOfAnotherProcessReachTheSink) {
              std::string(kStepVariable) + "=" + steps[i].first});
         ASSERT_NE(peer, 0);
         ASSERT_EQ(kztest::waitForExit(peer), 0);
-        ASSERT_TRUE(handler.waitFor(i + 1));
-        EXPECT_EQ(handler.seen()[i], steps[i].second);
+        ASSERT_TRUE(sink->waitFor(i + 1, std::chrono::seconds(30)));
+        const sysapihost::Notification arrived = sink->notifications()[i];
+        EXPECT_EQ(Notification(static_cast<uint32_t>(arrived.kind), arrived.names),
+                  steps[i].second);
+        EXPECT_EQ(arrived.sender, &sender);
+        EXPECT_EQ(arrived.threadName, "kzswitch_sae::W");
         if (i == 0) {
             // The cache picked the new entry up before the service heard of it.
             names.clear();
@@ -209,6 +202,7 @@ TEST_F(ExpertTest, FileChangesOfAnotherProcessReachTheSink) {
             EXPECT_EQ(names, std::vector<std::string>{"SIM-1"});
         }
     }
+    EXPECT_EQ(sink->count(), steps.size());
 }
 
 TEST_F(ExpertTest, UnwatchableDeviceNodeRootFailsTheFirstItemCallAndLeavesNoThread) {

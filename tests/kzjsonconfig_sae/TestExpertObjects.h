@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <cjson/cJSON.h>
 
 #include "kzjsonconfig/AttributeProviderInterface.h"
+#include "kzjsonconfig/Configuration.h"
+#include "kzjsonconfig/ConfigurationFixture.h"
 #include "kzjsonconfig/ConfigurationData.h"
 #include "kzjsonconfig/DeviceIteratorFactoryInterface.h"
 #include "kzjsonconfig/LockableFile.h"
@@ -90,6 +93,26 @@ public:
 private:
     kzjsonconfig::SynchronizedConfigurationInterface* configuration_;
 };
+
+// One transaction on the configuration file in `folder`, as any process makes it.
+inline void editConfiguration(const std::string& folder,
+                              const std::function<void(kzjsonconfig::ConfigurationData&)>& edit) {
+    const std::string path = folder + "/kzswitch.config";
+    kzjsonconfig::LockableFile file(path.c_str(), true);
+    kztest::MemoryDeviceIterator noDevices;
+    kzjsonconfig::Configuration transaction(&file, &noDevices, nullptr, nullptr);
+    edit(transaction.data());
+    transaction.commit();
+}
+
+inline void putEntry(kzjsonconfig::ConfigurationData& data, const char* token,
+                     const char* alias) {
+    if (data.findDeviceEntry(token) != nullptr) {
+        data.removeDeviceEntry(token);
+    }
+    const std::string persisted = std::string("{\"alias\": \"") + alias + "\"}";
+    kztest::addEntry(data, token, persisted.c_str(), "{}");
+}
 
 // A small composition root: the configuration file in the test's folder, no reported devices,
 // test items over the shared configuration.
