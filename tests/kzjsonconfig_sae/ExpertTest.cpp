@@ -95,11 +95,10 @@ private:
 // right after a start it may still show its creator's name.
 std::vector<std::string> expertThreads() {
     std::vector<std::string> names = sysapihost::processThreadNames();
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string& name) {
-                                   return name.rfind("kzswitch_sae", 0) != 0;
-                               }),
-                names.end());
+    names.erase(
+        std::remove_if(names.begin(), names.end(),
+                       [](const std::string& name) { return name.rfind("kzswitch_sae", 0) != 0; }),
+        names.end());
     return names;
 }
 
@@ -183,10 +182,10 @@ TEST_F(ExpertTest, FileChangesOfAnotherProcessReachTheSink) {
         {"add", {1, {"SIM-1"}}}, {"change", {3, {"SIM-1"}}}, {"remove", {2, {"SIM-1"}}}};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].first);
-        const pid_t peer = kztest::spawnSelf(
-            "ExpertPeerProcess.EditsTheConfiguration",
-            {std::string(kFolderVariable) + "=" + configurationFolder,
-             std::string(kStepVariable) + "=" + steps[i].first});
+        const pid_t peer =
+            kztest::spawnSelf("ExpertPeerProcess.EditsTheConfiguration",
+                              {std::string(kFolderVariable) + "=" + configurationFolder,
+                               std::string(kStepVariable) + "=" + steps[i].first});
         ASSERT_NE(peer, 0);
         ASSERT_EQ(kztest::waitForExit(peer), 0);
         ASSERT_TRUE(sink->waitFor(i + 1, std::chrono::seconds(30)));

@@ -30,8 +30,8 @@ public:
     void writeProperties(IpqSysPropertyBag4*) override {}
     void refresh() override {}
     bool updateProperties(const std::vector<uint32_t>&) override { return false; }
-    void setProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, bool,
-                       std::set<uint32_t>&, bool*, std::string*) override {}
+    void setProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, bool, std::set<uint32_t>&,
+                       bool*, std::string*) override {}
 
 private:
     int& invalidations_;
@@ -55,10 +55,10 @@ public:
     std::vector<sysapix::SharedPtrHelper<sysapix::Item>*> createItems() override {
         std::vector<sysapix::SharedPtrHelper<sysapix::Item>*> made;
         for (const std::string& token : listItemNames()) {
-            made.push_back(sysapix::makeShared<sysapix::Item>(new kzjsonconfig_sae::Item(
-                token.c_str(), &configuration, nullptr, nullptr,
-                std::make_unique<CountingProvider>(invalidations[token]), &file, &iterators,
-                &attributes)));
+            made.push_back(sysapix::makeShared<sysapix::Item>(
+                new kzjsonconfig_sae::Item(token.c_str(), &configuration, nullptr, nullptr,
+                                           std::make_unique<CountingProvider>(invalidations[token]),
+                                           &file, &iterators, &attributes)));
         }
         return made;
     }

@@ -11,8 +11,8 @@
 
 #include "kzjsonconfig/AttributeProviderInterface.h"
 #include "kzjsonconfig/Configuration.h"
-#include "kzjsonconfig/ConfigurationFixture.h"
 #include "kzjsonconfig/ConfigurationData.h"
+#include "kzjsonconfig/ConfigurationFixture.h"
 #include "kzjsonconfig/DeviceIteratorFactoryInterface.h"
 #include "kzjsonconfig/LockableFile.h"
 #include "kzjsonconfig/MemoryDeviceIterator.h"
@@ -84,8 +84,8 @@ public:
         ExpertSetting& setting = ExpertSetting::current();
         std::vector<sysapix::SharedPtrHelper<sysapix::Item>*> made;
         for (const std::string& name : listItemNames()) {
-            made.push_back(sysapix::makeShared<sysapix::Item>(new sysapix_test::DeviceTestItem(
-                name, setting.device, setting.record(name))));
+            made.push_back(sysapix::makeShared<sysapix::Item>(
+                new sysapix_test::DeviceTestItem(name, setting.device, setting.record(name))));
         }
         return made;
     }
@@ -105,8 +105,7 @@ inline void editConfiguration(const std::string& folder,
     transaction.commit();
 }
 
-inline void putEntry(kzjsonconfig::ConfigurationData& data, const char* token,
-                     const char* alias) {
+inline void putEntry(kzjsonconfig::ConfigurationData& data, const char* token, const char* alias) {
     if (data.findDeviceEntry(token) != nullptr) {
         data.removeDeviceEntry(token);
     }
@@ -123,9 +122,8 @@ struct TestExpertObjects {
     std::vector<const char*> watchedInterfaceNames{"kzhx6_driver_kzhx6"};
     NoReportedDevices deviceIteratorFactory;
     NoAttributes attributeProvider;
-    kzjsonconfig::SynchronizedConfiguration configuration{&configurationFile,
-                                                          &deviceIteratorFactory,
-                                                          &attributeProvider};
+    kzjsonconfig::SynchronizedConfiguration configuration{
+        &configurationFile, &deviceIteratorFactory, &attributeProvider};
     kzjsonconfig::SimplePolicy policy{kzjsonconfig::SimplePolicy::kRejectDuplicateAlias};
     NoCreation createNewItem;
     TestItemFactory itemFactory{&configuration};

@@ -47,7 +47,9 @@ class DeviceTestItem final : public sysapix::Item {
 public:
     DeviceTestItem(std::string name, TestDevice& device, ItemRecord& record,
                    std::string renamedOther = std::string())
-        : name_(std::move(name)), device_(device), record_(record),
+        : name_(std::move(name)),
+          device_(device),
+          record_(record),
           renamedOther_(std::move(renamedOther)) {
         ++record_.alive;
     }

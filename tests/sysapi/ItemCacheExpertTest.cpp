@@ -220,21 +220,17 @@ TEST_F(ItemCacheExpertTest, PropertyWritesPassOnlyTheModifiedTagsInAscendingOrde
     bool changed = true;
     std::string message;
     // A clone carries the values but no modified tag: nothing to change.
-    expert.setItemProperties("A", bagWith({9, 4}, true),
-                             changed, message);
+    expert.setItemProperties("A", bagWith({9, 4}, true), changed, message);
     EXPECT_FALSE(changed);
 
-    expert.setItemProperties("A", bagWith({9, 4}, false),
-                             changed, message);
+    expert.setItemProperties("A", bagWith({9, 4}, false), changed, message);
     EXPECT_TRUE(changed);
 
     std::set<uint32_t> accepted;
-    expert.validateItemProperties("A", bagWith({3}, false),
-                                  accepted, message);
+    expert.validateItemProperties("A", bagWith({3}, false), accepted, message);
     EXPECT_EQ(accepted, (std::set<uint32_t>{3}));
 
-    EXPECT_EQ(record("A").writtenTags,
-              (std::vector<std::vector<uint32_t>>{{}, {4, 9}, {3}}));
+    EXPECT_EQ(record("A").writtenTags, (std::vector<std::vector<uint32_t>>{{}, {4, 9}, {3}}));
 }
 
 TEST_F(ItemCacheExpertTest, RenameInvalidatesTheItemThatGaveWayWhenCachedAndSucceedsOtherwise) {

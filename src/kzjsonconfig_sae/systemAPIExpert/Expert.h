@@ -49,9 +49,8 @@ public:
           itemCache_(&objects_.itemFactory),
           cacheExpert_(&itemCache_, &asyncNotificationHandler_, &taskQueue_),
           directoryPoller_(&objects_.configuration, objects_.configurationDirectory.c_str()),
-          pnpCallback_([configuration = &objects_.configuration] {
-              configuration->requestUpdate();
-          }),
+          pnpCallback_(
+              [configuration = &objects_.configuration] { configuration->requestUpdate(); }),
           pnpThread_(std::vector<std::string>(objects_.watchedInterfaceNames.begin(),
                                               objects_.watchedInterfaceNames.end()),
                      pnpCallback_),
@@ -125,8 +124,7 @@ public:
     void selfCalibrateItem(const std::string& name, std::string& message) override {
         cacheExpert_.selfCalibrateItem(name, message);
     }
-    std::string queryFirmwareText(const std::string& name, bool flag,
-                                  uint32_t selector) override {
+    std::string queryFirmwareText(const std::string& name, bool flag, uint32_t selector) override {
         return cacheExpert_.queryFirmwareText(name, flag, selector);
     }
     void updateFirmwareFromImage(const std::string& name, const std::string& first, bool flag,

@@ -106,8 +106,8 @@ void ItemCacheExpert::setItemProperties(const std::string& name, const PropertyB
     item->setProperties(request.get(), tags, &changed, &message);
 }
 
-void ItemCacheExpert::renameItem(const std::string& name, const std::string& newName,
-                                 int32_t flag, std::string& otherName) {
+void ItemCacheExpert::renameItem(const std::string& name, const std::string& newName, int32_t flag,
+                                 std::string& otherName) {
     SharedRef<Item> item = findItem(*itemCache_, name);
     std::string other;
     item->rename(newName, static_cast<uint32_t>(flag), &other);
@@ -131,8 +131,7 @@ void ItemCacheExpert::resetItem(const std::string& name, int32_t mode, bool& don
     findItem(*itemCache_, name)->reset(mode, &done, &message);
 }
 
-void ItemCacheExpert::selfTestItem(const std::string& name, uint32_t mode,
-                                   std::string& message) {
+void ItemCacheExpert::selfTestItem(const std::string& name, uint32_t mode, std::string& message) {
     findItem(*itemCache_, name)->selfTest(mode, &message);
 }
 
@@ -168,8 +167,8 @@ void ItemCacheExpert::submitFirmwareText(const std::string& name, const std::str
     findItem(*itemCache_, name)->submitFirmwareText(&copy);
 }
 
-void ItemCacheExpert::queryFirmwareState(const std::string& name, int32_t& state,
-                                         int32_t& second, std::string& message) {
+void ItemCacheExpert::queryFirmwareState(const std::string& name, int32_t& state, int32_t& second,
+                                         std::string& message) {
     findItem(*itemCache_, name)->queryFirmwareState(&state, &second, &message);
 }
 

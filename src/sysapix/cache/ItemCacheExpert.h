@@ -38,8 +38,8 @@ public:
     // Both pass the request's modified tags only: a bag without any changes nothing.
     void validateItemProperties(const std::string& name, const PropertyBagHandle& request,
                                 std::set<uint32_t>& accepted, std::string& message);
-    void setItemProperties(const std::string& name, const PropertyBagHandle& request,
-                           bool& changed, std::string& message);
+    void setItemProperties(const std::string& name, const PropertyBagHandle& request, bool& changed,
+                           std::string& message);
 
     // `otherName` receives the item whose alias had to give way (empty when none); that item is
     // invalidated when cached. One that is not cached yet reads its alias when it is.

@@ -46,7 +46,9 @@ TagIterator& TagIterator::operator=(TagIterator other) noexcept {
     return *this;
 }
 
-TagIterator::~TagIterator() { release(); }
+TagIterator::~TagIterator() {
+    release();
+}
 
 void TagIterator::advance() {
     if (tags_ == nullptr) {
