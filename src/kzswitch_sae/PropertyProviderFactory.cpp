@@ -35,8 +35,7 @@ using InterfacePathProvider =
                                         std::string>;
 using TopologyProvider =
     ConstantDeviceEntryPropertyProvider<sysapix::ValueProperty<0x10004000>,
-                                        keys::configured_topology, kPersistentStorage,
-                                        std::string>;
+                                        keys::configured_topology, kPersistentStorage, std::string>;
 using ModelInfoProvider =
     kzjsonconfig_sae::ModelInfoPropertyProvider<kzjsonconfig::keys::subsystem_id,
                                                 kPersistentStorage>;
@@ -85,15 +84,13 @@ kzjsonconfig_sae::PropertyProviderInterface* PropertyProviderFactory::create(con
         tree->addProvider(std::unique_ptr<PropertyProviderInterface>(
             new HardwarePropertyProvider(device.release())));
     }
-    tree->addProvider(
-        std::make_unique<DiagnosticPropertyProvider>(diagnosticDevices_->get(token)));
+    tree->addProvider(std::make_unique<DiagnosticPropertyProvider>(diagnosticDevices_->get(token)));
     tree->addProvider(std::make_unique<FirmwarePropertyProvider>(firmwareDevices_->get(token)));
     tree->addProvider(std::make_unique<DebugSessionPropertyProvider>(
         token, configuration_, configurationFile_, deviceIteratorFactory_, attributeProvider_));
     tree->addProvider(std::make_unique<InterfacePathProvider>(entry));
     // An entry of an unknown model may lack a topology; its item still answers everything else.
-    if (cJSON_GetObjectItem(entry.get(kPersistentStorage), keys::configured_topology) !=
-        nullptr) {
+    if (cJSON_GetObjectItem(entry.get(kPersistentStorage), keys::configured_topology) != nullptr) {
         tree->addProvider(std::make_unique<TopologyProvider>(entry));
     }
     if (const ascapsu::CapabilitiesInterface* capabilities =

@@ -42,8 +42,8 @@ public:
     }
     void refresh() override {}
     bool updateProperties(const std::vector<uint32_t>&) override { return false; }
-    void setProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, bool,
-                       std::set<uint32_t>&, bool*, std::string*) override {}
+    void setProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, bool, std::set<uint32_t>&,
+                       bool*, std::string*) override {}
 
     int invalidations = 0;
     bool failing = false;
@@ -70,7 +70,7 @@ public:
     std::string ran;
 };
 
-// One product per key, made by `make`.
+// A new Product for every key.
 template <class Interface, class Product>
 class TestFactory : public atut::FactoryInterface<const char*, Interface> {
 public:
@@ -108,10 +108,9 @@ protected:
                                FirmwareDeviceInterface* firmware = nullptr) {
         auto provider = std::make_unique<RecordingProvider>();
         provider_ = provider.get();
-        return std::make_unique<Item>(token, &stored_.source, device,
-                                      firmware != nullptr ? firmware : &notSupported_,
-                                      std::move(provider), &stored_.file, &stored_.devices,
-                                      nullptr);
+        return std::make_unique<Item>(
+            token, &stored_.source, device, firmware != nullptr ? firmware : &notSupported_,
+            std::move(provider), &stored_.file, &stored_.devices, nullptr);
     }
 
     StoredConfiguration stored_;
@@ -171,23 +170,19 @@ TEST_F(ItemTest, ResetAndSelfTestModesReachTheDeviceOnlyWhereItCan) {
         const char* ran;
     } cases[] = {
         {"reset 0", true, [](Item& i) { i.reset(0, nullptr, nullptr); }, 0, "reset "},
-        {"reset 0 refused", false, [](Item& i) { i.reset(0, nullptr, nullptr); }, 0x80004001,
-         ""},
+        {"reset 0 refused", false, [](Item& i) { i.reset(0, nullptr, nullptr); }, 0x80004001, ""},
         {"reset 1", true, [](Item& i) { i.reset(1, nullptr, nullptr); }, 0, "reset1 "},
-        {"reset 1 refused", false, [](Item& i) { i.reset(1, nullptr, nullptr); }, 0x80040376,
-         ""},
+        {"reset 1 refused", false, [](Item& i) { i.reset(1, nullptr, nullptr); }, 0x80040376, ""},
         {"reset 5", true, [](Item& i) { i.reset(5, nullptr, nullptr); }, 0x80040376, ""},
         {"reset -1", true, [](Item& i) { i.reset(-1, nullptr, nullptr); }, 0x80040376, ""},
         {"self-test 0", true, [](Item& i) { i.selfTest(0, nullptr); }, 0, "selfTest "},
-        {"self-test 0 unasked", false, [](Item& i) { i.selfTest(0, nullptr); }, 0,
-         "selfTest "},
+        {"self-test 0 unasked", false, [](Item& i) { i.selfTest(0, nullptr); }, 0, "selfTest "},
         {"self-test 1", true, [](Item& i) { i.selfTest(1, nullptr); }, 0, "selfTest1 "},
         {"self-test 2", true, [](Item& i) { i.selfTest(2, nullptr); }, 0, "selfTest2 "},
-        {"self-test 2 refused", false, [](Item& i) { i.selfTest(2, nullptr); }, 0x80040376,
-         ""},
+        {"self-test 2 refused", false, [](Item& i) { i.selfTest(2, nullptr); }, 0x80040376, ""},
         {"self-test 3", true, [](Item& i) { i.selfTest(3, nullptr); }, 0x80040376, ""},
-        {"self-calibration refused", false, [](Item& i) { i.selfCalibrate(nullptr); },
-         0x80004001, ""},
+        {"self-calibration refused", false, [](Item& i) { i.selfCalibrate(nullptr); }, 0x80004001,
+         ""},
         {"unsupported", true, [](Item& i) { i.unsupportedOperation(); }, 0x80004001, ""},
     };
     for (const auto& c : cases) {

@@ -105,15 +105,15 @@ protected:
         firmwareFactory_;
     kzjsonconfig_sae::DiagnosticDeviceCache diagnostics_{&diagnosticFactory_};
     kzjsonconfig_sae::FirmwareDeviceCache firmware_{&firmwareFactory_};
-    PropertyProviderFactory factory_{&stored_.source, &mapper_,     &hardware_,
-                                     &diagnostics_,   &firmware_,   &stored_.file,
+    PropertyProviderFactory factory_{&stored_.source,  &mapper_,   &hardware_,
+                                     &diagnostics_,    &firmware_, &stored_.file,
                                      &stored_.devices, nullptr};
 };
 
 // One tag written by each child, in the children's order.
-constexpr uint32_t kChildTags[] = {0x101e000, 0x101f000, kModelName, 0x1018000, 0x1075000,
-                                   0x1085000, 0x104a000, kDebugConfiguration, kInterfacePath,
-                                   kTopology};
+constexpr uint32_t kChildTags[] = {0x101e000,      0x101f000, kModelName, 0x1018000,
+                                   0x1075000,      0x1085000, 0x104a000,  kDebugConfiguration,
+                                   kInterfacePath, kTopology};
 
 TEST_F(PropertyProviderFactoryTest, EveryChildAnswersAndOnlyAKnownModelHasRelayTests) {
     const struct {
@@ -125,9 +125,9 @@ TEST_F(PropertyProviderFactoryTest, EveryChildAnswersAndOnlyAKnownModelHasRelayT
     } cases[] = {
         {"a known model", persisted(), L"KZ PXIe-6620", true, true},
         {"an unknown model", persisted("12345"), L"Unknown", true, false},
-        {"no configured topology", persisted("30447", "\"{01234567-89ab-cdef-0123-456789abcdef}\"",
-                                             false),
-         L"KZ PXIe-6620", false, true},
+        {"no configured topology",
+         persisted("30447", "\"{01234567-89ab-cdef-0123-456789abcdef}\"", false), L"KZ PXIe-6620",
+         false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,8 +147,8 @@ TEST_F(PropertyProviderFactoryTest, EveryChildAnswersAndOnlyAKnownModelHasRelayT
         }
         for (const uint32_t tag : kRelayTestKinds) {
             EXPECT_EQ(values.count(tag), c.relayTests ? 1u : 0u) << std::hex << tag;
-            EXPECT_EQ(tree->handles(tag), c.relayTests ? kzjsonconfig_sae::kHandled
-                                                       : kzjsonconfig_sae::kNotHandled);
+            EXPECT_EQ(tree->handles(tag),
+                      c.relayTests ? kzjsonconfig_sae::kHandled : kzjsonconfig_sae::kNotHandled);
         }
     }
 }

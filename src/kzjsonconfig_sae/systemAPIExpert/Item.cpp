@@ -51,11 +51,17 @@ Item::Item(const char* token, kzjsonconfig::SynchronizedConfigurationInterface* 
 
 Item::~Item() = default;
 
-int32_t Item::handlesProperty(uint32_t tag) { return provider_->handles(tag); }
+int32_t Item::handlesProperty(uint32_t tag) {
+    return provider_->handles(tag);
+}
 
-void Item::invalidate() { provider_->invalidate(); }
+void Item::invalidate() {
+    provider_->invalidate();
+}
 
-void Item::refresh() { provider_->refresh(); }
+void Item::refresh() {
+    provider_->refresh();
+}
 
 bool Item::updateProperties(const std::vector<uint32_t>& tags) {
     return provider_->updateProperties(tags);
@@ -73,15 +79,19 @@ void Item::getProperties(kzcom::ComPtr<IpqSysPropertyBag4>& result) {
     }
 }
 
-std::string Item::getName() { return displayName(token_); }
+std::string Item::getName() {
+    return displayName(token_);
+}
 
-void Item::unsupportedOperation() { refuseOperation(); }
+void Item::unsupportedOperation() {
+    refuseOperation();
+}
 
 void Item::rename(const std::string& newAlias, uint32_t flags, std::string* otherItem) {
     const std::unique_ptr<kzjsonconfig::DeviceIteratorInterface> iterator =
         deviceIteratorFactory_->createIterator();
-    kzjsonconfig::Configuration transaction(configurationFile_, iterator.get(),
-                                            attributeProvider_, nullptr);
+    kzjsonconfig::Configuration transaction(configurationFile_, iterator.get(), attributeProvider_,
+                                            nullptr);
     kzjsonconfig::ConfigurationData& data = transaction.data();
     data.getDeviceEntry(token_.c_str());  // an entry gone since the item was made
     kzjsonconfig::SimpleRenamer renamer(&data);
@@ -128,23 +138,23 @@ void Item::reset(int32_t mode, bool* outFlag, std::string* message) {
 
 void Item::selfTest(uint32_t mode, std::string* message) {
     switch (mode) {
-    case 0:
-        diagnosticDevice_->selfTest(message);
-        return;
-    case 1:
-        if (!diagnosticDevice_->canSelfTestMode1()) {
+        case 0:
+            diagnosticDevice_->selfTest(message);
+            return;
+        case 1:
+            if (!diagnosticDevice_->canSelfTestMode1()) {
+                refuseMode();
+            }
+            diagnosticDevice_->selfTestMode1(message);
+            return;
+        case 2:
+            if (!diagnosticDevice_->canSelfTestMode2()) {
+                refuseMode();
+            }
+            diagnosticDevice_->selfTestMode2(message);
+            return;
+        default:
             refuseMode();
-        }
-        diagnosticDevice_->selfTestMode1(message);
-        return;
-    case 2:
-        if (!diagnosticDevice_->canSelfTestMode2()) {
-            refuseMode();
-        }
-        diagnosticDevice_->selfTestMode2(message);
-        return;
-    default:
-        refuseMode();
     }
 }
 
@@ -179,8 +189,8 @@ void Item::updateFirmwareFromImage(std::string* firstText, bool flag, std::strin
         throw sysapix::FirmwareBadImageException(SYSAPIX_SOURCE_LOCATION());
     }
     // The image's contents stay with the service; the device is told only their size.
-    const int32_t answer = device.updateFromImage(*firstText, flag, *secondText, {},
-                                                  static_cast<int32_t>(size));
+    const int32_t answer =
+        device.updateFromImage(*firstText, flag, *secondText, {}, static_cast<int32_t>(size));
     if (outcome != nullptr) {
         *outcome = answer != 0;
     }

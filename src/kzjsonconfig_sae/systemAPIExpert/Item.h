@@ -62,8 +62,7 @@ public:
     void updateFirmwareToVersion(std::string* firstText, bool flag, std::string* secondText,
                                  bool* current) override;
     void submitFirmwareText(std::string* text) override;
-    void queryFirmwareState(int32_t* state, int32_t* secondValue,
-                            std::string* message) override;
+    void queryFirmwareState(int32_t* state, int32_t* secondValue, std::string* message) override;
 
 private:
     // The firmware device when it can be updated at all; NotImplException otherwise.

@@ -70,10 +70,9 @@ sysapix::SharedPtrHelper<sysapix::Item>* ItemFactory::createItem(const std::stri
     std::unique_ptr<PropertyProviderInterface> provider(providerFactory_->create(token.c_str()));
     DiagnosticDeviceInterface* diagnosticDevice = diagnosticDevices_->get(token.c_str());
     FirmwareDeviceInterface* firmwareDevice = firmwareDevices_->get(token.c_str());
-    return sysapix::makeShared<sysapix::Item>(
-        new Item(token.c_str(), configuration_, diagnosticDevice, firmwareDevice,
-                 std::move(provider), configurationFile_, deviceIteratorFactory_,
-                 attributeProvider_));
+    return sysapix::makeShared<sysapix::Item>(new Item(
+        token.c_str(), configuration_, diagnosticDevice, firmwareDevice, std::move(provider),
+        configurationFile_, deviceIteratorFactory_, attributeProvider_));
 }
 
 std::vector<sysapix::SharedPtrHelper<sysapix::Item>*> ItemFactory::createItems() {

@@ -36,8 +36,7 @@ public:
     // Bit 0 of flags moves a colliding alias of another entry away; that entry's item name is
     // then stored in `otherItem`, which is otherwise left as it was.
     virtual void rename(const std::string& newAlias, uint32_t flags, std::string* otherItem) = 0;
-    virtual void validateProperties(IpqSysPropertyBag4* request,
-                                    const std::vector<uint32_t>& tags,
+    virtual void validateProperties(IpqSysPropertyBag4* request, const std::vector<uint32_t>& tags,
                                     std::set<uint32_t>& accepted, std::string* message) = 0;
     virtual void setProperties(IpqSysPropertyBag4* request, const std::vector<uint32_t>& tags,
                                bool* changed, std::string* message) = 0;
@@ -46,15 +45,13 @@ public:
     virtual void selfCalibrate(std::string* message) = 0;
     virtual std::string queryFirmwareText(bool flag, uint32_t selector) = 0;
     // `image` holds one reference on the service's image object.
-    virtual void updateFirmwareFromImage(std::string* firstText, bool flag,
-                                         std::string* secondText,
+    virtual void updateFirmwareFromImage(std::string* firstText, bool flag, std::string* secondText,
                                          kzcom::ComPtr<IUnknown>* image, bool* outcome) = 0;
     // `current`: whether the item already runs the version of `secondText`.
-    virtual void updateFirmwareToVersion(std::string* firstText, bool flag,
-                                         std::string* secondText, bool* current) = 0;
+    virtual void updateFirmwareToVersion(std::string* firstText, bool flag, std::string* secondText,
+                                         bool* current) = 0;
     virtual void submitFirmwareText(std::string* text) = 0;
-    virtual void queryFirmwareState(int32_t* state, int32_t* secondValue,
-                                    std::string* message) = 0;
+    virtual void queryFirmwareState(int32_t* state, int32_t* secondValue, std::string* message) = 0;
     // Does nothing.
     virtual void reserved() {}
 };
