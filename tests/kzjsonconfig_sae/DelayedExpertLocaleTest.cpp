@@ -32,7 +32,13 @@ public:
 
 private:
     ExpertImplementation implementation_{
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
         [](const kzerr::Status&, int32_t language, uint32_t flags, std::string& out) {
             EXPECT_EQ(flags, ExpertImplementation::kTranslationFlags);
             askedLanguages.push_back(language);
@@ -59,7 +65,7 @@ TEST(DelayedExpertLocaleTest, ALocaleSetBeforeTheBuildChoosesTheMessageLanguage)
     Delayed expert(nullptr);
     expert.setLocale(1031);
     std::vector<std::string> names;
-    expert.getItemNames(names);  // builds the real expert
+    expert.getItemNames(names);                   // builds the real expert
     EXPECT_EQ(languageOfNextMessage(expert), 2);  // German
 }
 

@@ -73,8 +73,7 @@ public:
     }
     bool waitForInside(int count) {
         std::unique_lock<std::mutex> hold(mutex_);
-        return changed_.wait_for(hold, std::chrono::seconds(30),
-                                 [&] { return inside_ == count; });
+        return changed_.wait_for(hold, std::chrono::seconds(30), [&] { return inside_ == count; });
     }
     std::vector<Delivery> deliveries() {
         std::lock_guard<std::mutex> hold(mutex_);

@@ -128,8 +128,7 @@ public:
     void selfCalibrateItem(const std::string& name, std::string& message) override {
         message = record("selfCalibrateItem " + name);
     }
-    std::string queryFirmwareText(const std::string& name, bool flag,
-                                  uint32_t selector) override {
+    std::string queryFirmwareText(const std::string& name, bool flag, uint32_t selector) override {
         return record("queryFirmwareText " + name + (flag ? " 1 " : " 0 ") +
                       std::to_string(selector));
     }
@@ -375,7 +374,9 @@ TEST_F(DelayedExpertTest, ForwardsEveryOperationWithItsArgumentsAndResults) {
         {"getItemProperties A", [&] { flag = expert.getItemProperties("A") == kBag; },
          [&] { return flag; }},
         {"getItemPropertiesByTags A 2 async",
-         [&] { flag = expert.getItemPropertiesByTags("A", {1, 2}, true) == kBag; },
+         [&] {
+             flag = expert.getItemPropertiesByTags("A", {1, 2}, true) == kBag;
+         },
          [&] { return flag; }},
         {"renameItem A B -1", [&] { expert.renameItem("A", "B", -1, text); },
          [&] { return text == "renameItem A B -1"; }},

@@ -26,7 +26,9 @@ void EventNotificationHandler::start(nKZVOLDS100::tStatus& status) {
     controller_.start(this, status);
 }
 
-void EventNotificationHandler::join() { controller_.join(); }
+void EventNotificationHandler::join() {
+    controller_.join();
+}
 
 void EventNotificationHandler::run() {
     for (;;) {

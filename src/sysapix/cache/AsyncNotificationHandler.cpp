@@ -19,6 +19,8 @@ void AsyncNotificationHandler::notify(uint32_t kind, const std::vector<std::stri
     taskQueue_->post(relay);
 }
 
-bool AsyncNotificationHandler::hasSink() const { return target_->hasSink(); }
+bool AsyncNotificationHandler::hasSink() const {
+    return target_->hasSink();
+}
 
 }  // namespace sysapix

@@ -80,8 +80,8 @@ public:
                                 std::set<uint32_t>& accepted, std::string& message) override {
         getExpert()->validateItemProperties(name, request, accepted, message);
     }
-    void setItemProperties(const std::string& name, const PropertyBagHandle& request,
-                           bool& changed, std::string& message) override {
+    void setItemProperties(const std::string& name, const PropertyBagHandle& request, bool& changed,
+                           std::string& message) override {
         getExpert()->setItemProperties(name, request, changed, message);
     }
     void resetItem(const std::string& name, int32_t mode, bool& done,
@@ -94,8 +94,7 @@ public:
     void selfCalibrateItem(const std::string& name, std::string& message) override {
         getExpert()->selfCalibrateItem(name, message);
     }
-    std::string queryFirmwareText(const std::string& name, bool flag,
-                                  uint32_t selector) override {
+    std::string queryFirmwareText(const std::string& name, bool flag, uint32_t selector) override {
         return getExpert()->queryFirmwareText(name, flag, selector);
     }
     void updateFirmwareFromImage(const std::string& name, const std::string& first, bool flag,

@@ -40,8 +40,7 @@ public:
     // `otherName` receives the item whose alias had to give way, empty when none.
     virtual void renameItem(const std::string& name, const std::string& newName, int32_t flag,
                             std::string& otherName) = 0;
-    virtual void validateItemProperties(const std::string& name,
-                                        const PropertyBagHandle& request,
+    virtual void validateItemProperties(const std::string& name, const PropertyBagHandle& request,
                                         std::set<uint32_t>& accepted, std::string& message) = 0;
     virtual void setItemProperties(const std::string& name, const PropertyBagHandle& request,
                                    bool& changed, std::string& message) = 0;
