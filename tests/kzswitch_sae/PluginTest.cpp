@@ -1,0 +1,451 @@
+// The configuration plug-in loaded as the service loads it (its stand-in-driver variant), on a
+// stand-in driver tree with a 6620 and a 6610 and, at the start of each test, no configuration
+// file. The core library is the real one over the stand-in driver, found on the loader path,
+// except in the cases named "WithoutCoreLibrary", which run where it cannot be found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <cjson/cJSON.h>
+
+#include "kzdriver/StandinDriver.h"
+#include "sass/switchstate/SwitchStateLayout.h"
+#include "sass/topology/TopologyCaches.h"
+#include "support/ConfigurationDirectory.h"
+#include "support/Processes.h"
+#include "sysapihost/BagReader.h"
+#include "sysapihost/ComRef.h"
+#include "sysapihost/HostBag.h"
+#include "sysapihost/PluginLibrary.h"
+#include "sysapihost/RecordingSink.h"
+#include "sysapihost/ServiceString.h"
+#include "sysapihost/ThreadNames.h"
+#include "sysapix/InterfaceIds.h"
+#include "sysapix/WideText.h"
+
+namespace {
+
+using sysapihost::ComRef;
+
+constexpr HRESULT kE_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT kE_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT kE_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT kE_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT kNoValue = static_cast<HRESULT>(0x80040371u);
+constexpr HRESULT kNoItem = static_cast<HRESULT>(0x80040375u);
+
+// Tags of the values the road reads and writes.
+constexpr uint32_t kVendor = 0x1004000;
+constexpr uint32_t kModel = 0x1006000;
+constexpr uint32_t kSerialNumber = 0x1007000;
+constexpr uint32_t kSimulated = 0x1009000;
+constexpr uint32_t kChassis = 0x100A000;
+constexpr uint32_t kSlot = 0x100B000;
+constexpr uint32_t kItemName = 0x101d000;
+constexpr uint32_t kAlias = 0x101f000;
+constexpr uint32_t kTopology = 0x10004000;
+// No provider of this plug-in serves it.
+constexpr uint32_t kUnservedTag = 0x7FF0000;
+
+constexpr int kAdded = 1;
+constexpr int kRemoved = 2;
+
+// Set in the child of the two-process test: the file whose existence lets it go on.
+constexpr char kGoOnVariable[] = "KZ_PLUGIN_TEST_GO_ON";
+
+// Threads of this process that the plug-in started: "kzswitch_sae" and "kzswitch_sae::..."
+// (the kernel keeps 15 bytes of a name; this program's own name begins alike).
+size_t pluginThreads() {
+    const std::vector<std::string> names = sysapihost::processThreadNames();
+    return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const auto& name) {
+        return name == "kzswitch_sae" || name.rfind("kzswitch_sae::", 0) == 0;
+    }));
+}
+
+std::string text(const sysapihost::BagValues& values, uint32_t tag) {
+    const auto found = values.find(tag);
+    if (found == values.end()) {
+        return "<absent>";
+    }
+    const auto& wide = std::get<std::optional<std::wstring>>(found->second);
+    return wide ? sysapix::wideToUtf8(wide->c_str()) : "<null>";
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// The persisted alias of a device in the configuration file, "<absent>" when there is none.
+std::string storedAlias(const std::string& path, const std::string& token) {
+    cJSON* root = cJSON_Parse(fileText(path).c_str());
+    const cJSON* alias = cJSON_GetObjectItem(
+        cJSON_GetObjectItem(cJSON_GetObjectItem(root, "devices"), token.c_str()), "alias");
+    const std::string result = cJSON_IsString(alias) ? alias->valuestring : "<absent>";
+    cJSON_Delete(root);
+    return result;
+}
+
+// The names of every notification of this kind so far, in order.
+std::vector<std::string> heardOf(const sysapihost::RecordingSink& sink, int kind) {
+    std::vector<std::string> names;
+    for (const sysapihost::Notification& notification : sink.notifications()) {
+        if (notification.kind == kind) {
+            names.insert(names.end(), notification.names.begin(), notification.names.end());
+        }
+    }
+    return names;
+}
+
+// A request for a simulated 6611 in its quad multiplexer topology.
+ComRef<IpqSysPropertyBag4> simulated6611() {
+    ComRef<IpqSysPropertyBag4> request = sysapihost::createHostBag();
+    request->SetBool(kSimulated, 1);
+    request->SetString(kVendor, L"korzel");
+    request->SetString(kModel, L"KZ PXIe-6611");
+    request->SetString(kChassis, L"PXI12");
+    request->SetInt32(kSlot, 3);
+    request->SetString(kTopology, L"6611/2-Wire Quad 16x1 Mux");
+    return request;
+}
+
+// Creates the item of `request` through the expert and returns its name.
+std::string createItem(IpqSysExpert2* expert, IpqSysPropertyBag4* request) {
+    ComRef<IpqSysExpertCreateDelete> creator =
+        sysapihost::query<IpqSysExpertCreateDelete>(expert, sysapix::kIID_IpqSysExpertCreateDelete);
+    ComRef<IpqSysPropertyBag4> created;
+    wchar_t* message = nullptr;
+    EXPECT_EQ(creator->CreateItem(request, &message, created.out()), 0)
+        << sysapihost::takeServiceString(message);
+    sysapihost::freeServiceString(message);
+    return created ? text(sysapihost::readBag(created.get()), kItemName) : std::string();
+}
+
+HRESULT deleteItem(IpqSysExpert2* expert, const std::string& name) {
+    ComRef<IpqSysExpertCreateDelete> creator =
+        sysapihost::query<IpqSysExpertCreateDelete>(expert, sysapix::kIID_IpqSysExpertCreateDelete);
+    int32_t deleted = 0;
+    return creator->DeleteItem(sysapix::utf8ToWideString(name).c_str(), 0, &deleted, nullptr);
+}
+
+class PluginTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(configurationFile_);
+        tree_.makeNodeFolder();
+        module6620_ = tree_.addModule(spec(6620, "SN662000", 5));
+        module6610_ = tree_.addModule(spec(6610, "SN661000", 6));
+    }
+    void TearDown() override {
+        if (expert_) {
+            EXPECT_EQ(expert_->Shutdown(), 0);
+        }
+        expert_.reset();
+        EXPECT_EQ(pluginThreads(), 0u);
+    }
+
+    static kzdriver::ModuleSpec spec(uint32_t model, const char* serial, uint32_t bus) {
+        kzdriver::ModuleSpec module;
+        module.model = model;
+        module.serialNumber = serial;
+        module.bus.busNumber = bus;
+        return module;
+    }
+
+    // The item names the expert lists.
+    std::vector<std::string> itemNames() {
+        ComRef<IpqSysEnumStringList> names;
+        EXPECT_EQ(expert_->EnumerateItemNames(names.out()), 0);
+        return names ? sysapihost::readNames(names.get()) : std::vector<std::string>();
+    }
+    sysapihost::BagValues properties(const std::string& name) {
+        ComRef<IpqSysPropertyBag4> bag;
+        EXPECT_EQ(expert_->GetItemProperties(wide(name).c_str(), bag.out()), 0) << name;
+        return bag ? sysapihost::readBag(bag.get()) : sysapihost::BagValues();
+    }
+    // The name of the listed item with this serial number.
+    std::string itemWithSerial(const std::string& serial) {
+        for (const std::string& name : itemNames()) {
+            if (text(properties(name), kSerialNumber) == serial) {
+                return name;
+            }
+        }
+        return "<none>";
+    }
+    static std::wstring wide(const std::string& name) { return sysapix::utf8ToWideString(name); }
+
+    const std::string directory_ = kztest::makeConfigurationDirectory();
+    const std::string configurationFile_ = directory_ + "/kzswitch.config";
+    kzdriver::DeviceTree tree_;
+    std::string module6620_;
+    std::string module6610_;
+    sysapihost::PluginLibrary plugin_{KZSWITCH_SAE_PLUGIN};
+    ComRef<IpqSysExpert2> expert_ = plugin_.createExpert();
+};
+
+TEST(PluginExportTest, ANullArgumentIsRefusedByBothVariants) {
+    for (const char* path : {KZSWITCH_SAE_SHIPPED_PLUGIN, KZSWITCH_SAE_PLUGIN}) {
+        sysapihost::PluginLibrary plugin(path);
+        EXPECT_EQ(plugin.createExpert(nullptr), kE_POINTER) << path;
+        void* expert = &plugin;
+        ASSERT_EQ(plugin.createExpert(&expert), 0) << path;
+        EXPECT_EQ(static_cast<IpqSysExpert2*>(expert)->Release(), 0u) << path;
+    }
+    EXPECT_EQ(pluginThreads(), 0u);
+}
+
+TEST_F(PluginTest, InterfacesShareOnePrimaryPointerAndOneDiagnosticsPointer) {
+    IUnknown* primary = static_cast<IpqSysExpert2*>(expert_.get());
+    for (const _GUID* iid : {&kzcom::kIID_IUnknown, &sysapix::kIID_IpqSysExpertInfo,
+                             &sysapix::kIID_IpqSysExpert, &sysapix::kIID_IpqSysExpert2}) {
+        EXPECT_EQ(sysapihost::query<IUnknown>(primary, *iid).get(), primary);
+    }
+    ComRef<IUnknown> diagnostics =
+        sysapihost::query<IUnknown>(primary, sysapix::kIID_IpqSysExpertDiagnostic);
+    ASSERT_TRUE(diagnostics);
+    EXPECT_NE(diagnostics.get(), primary);
+    EXPECT_EQ(sysapihost::query<IUnknown>(primary, sysapix::kIID_IpqSysExpertDiagnostic2).get(),
+              diagnostics.get());
+    for (const _GUID* iid :
+         {&sysapix::kIID_IpqSysExpertPlugPlay, &sysapix::kIID_IpqSysExpertCreateDelete,
+          &sysapix::kIID_IpqSysExpertFirmware}) {
+        ComRef<IUnknown> other = sysapihost::query<IUnknown>(primary, *iid);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(sysapihost::identity(other.get()).get(), primary);
+    }
+    void* out = &out;
+    EXPECT_EQ(primary->QueryInterface(sysapix::kIID_IpqSysPropertyBag4, &out), kE_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+}
+
+// The whole road of an item, from the service's first call to its last release.
+TEST_F(PluginTest, TheServiceListsCreatesRenamesDeletesResetsAndSelfTestsItems) {
+    // Initialising reads nothing and starts nothing; the identity needs no expert.
+    ASSERT_EQ(expert_->Initialize(), 0);
+    wchar_t* answer = nullptr;
+    ASSERT_EQ(expert_->GetName(&answer), 0);
+    EXPECT_EQ(sysapihost::takeServiceString(answer), "kz-switch");
+    ASSERT_EQ(expert_->GetVersion(&answer), 0);
+    EXPECT_EQ(sysapihost::takeServiceString(answer), "23.8");
+    ASSERT_EQ(expert_->GetProductName(&answer), 0);
+    EXPECT_EQ(sysapihost::takeServiceString(answer), "KZ-SWITCH HX6");
+    EXPECT_EQ(pluginThreads(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(configurationFile_));
+
+    ComRef<sysapihost::RecordingSink> sink = sysapihost::RecordingSink::create();
+    ComRef<IpqSysExpertPlugPlay> plugPlay =
+        sysapihost::query<IpqSysExpertPlugPlay>(expert_.get(), sysapix::kIID_IpqSysExpertPlugPlay);
+    ASSERT_EQ(plugPlay->SetNotificationHandler(sink.get()), 0);
+
+    // The first item call builds the expert: the two modules of the driver, seven threads.
+    const std::vector<std::string> pciItems = itemNames();
+    ASSERT_EQ(pciItems.size(), 2u);
+    for (const std::string& name : pciItems) {
+        EXPECT_EQ(name.rfind("PCI:", 0), 0u) << name;
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    }
+    EXPECT_TRUE(kztest::eventually([] { return pluginThreads() == 7; }));
+    EXPECT_TRUE(std::filesystem::exists(configurationFile_));
+
+    // Creation answers the new item's bag; the service hears of it as added.
+    const ComRef<IpqSysPropertyBag4> request = simulated6611();
+    const std::string simulated = createItem(expert_.get(), request.get());
+    ASSERT_FALSE(simulated.empty());
+    ASSERT_TRUE(kztest::eventually([&] { return !heardOf(*sink.get(), kAdded).empty(); }));
+    EXPECT_EQ(heardOf(*sink.get(), kAdded), std::vector<std::string>{simulated});
+    for (const sysapihost::Notification& notification : sink->notifications()) {
+        EXPECT_EQ(notification.sender, static_cast<IpqSysExpert2*>(expert_.get()));
+    }
+    EXPECT_EQ(itemNames().size(), 3u);
+
+    // A rename reaches the file and the item's next answer.
+    int32_t otherChanged = -1;
+    wchar_t* otherName = nullptr;
+    ASSERT_EQ(
+        expert_->RenameItem(wide(simulated).c_str(), L"BenchSwitch", 0, &otherChanged, &otherName),
+        0);
+    EXPECT_EQ(otherChanged, 0);
+    EXPECT_EQ(sysapihost::takeServiceString(otherName), "");
+    EXPECT_EQ(storedAlias(configurationFile_, simulated), "BenchSwitch");
+    EXPECT_EQ(text(properties(simulated), kAlias), "BenchSwitch");
+
+    // Deletion: the service hears of it as removed.
+    ASSERT_EQ(deleteItem(expert_.get(), simulated), 0);
+    ASSERT_TRUE(kztest::eventually([&] { return !heardOf(*sink.get(), kRemoved).empty(); }));
+    EXPECT_EQ(heardOf(*sink.get(), kRemoved), std::vector<std::string>{simulated});
+    EXPECT_EQ(itemNames(), pciItems);
+
+    // Reset and self-test of the 6620 go through the core library, in its configured topology.
+    const std::string item6620 = itemWithSerial("SN662000");
+    const std::string topology = text(properties(item6620), kTopology);
+    ASSERT_EQ(topology.rfind("6620/", 0), 0u) << topology;
+    ComRef<IpqSysExpertDiagnostic2> diagnostics = sysapihost::query<IpqSysExpertDiagnostic2>(
+        expert_.get(), sysapix::kIID_IpqSysExpertDiagnostic2);
+    ASSERT_EQ(kzdriver::ModuleControl(module6620_).switchStateSize(), 0u);
+    wchar_t* message = nullptr;
+    int32_t flag = -1;
+    EXPECT_EQ(diagnostics->Reset2(wide(item6620).c_str(), 0, &flag, &message), 0)
+        << sysapihost::takeServiceString(message);
+    EXPECT_EQ(flag, 0);
+    sysapihost::freeServiceString(message);
+    message = nullptr;
+    const sass::Topology& layout = *sass::topologyCache().get(topology.c_str());
+    const size_t relays = sass::relayInformationCache().get(topology.c_str())->size();
+    EXPECT_EQ(kzdriver::ModuleControl(module6620_).switchStateSize(),
+              sass::computeSwitchStateSize(relays, layout.channelNames.size(),
+                                           layout.connectionList.size()));
+    EXPECT_EQ(diagnostics->SelfTest(wide(item6620).c_str(), 0, &message), 0)
+        << sysapihost::takeServiceString(message);
+    sysapihost::freeServiceString(message);
+
+    // Shutdown stops every thread of the plug-in; the last release frees the object.
+    EXPECT_EQ(expert_->Shutdown(), 0);
+    EXPECT_EQ(pluginThreads(), 0u);
+    plugPlay.reset();
+    diagnostics.reset();
+    EXPECT_EQ(expert_.detach()->Release(), 0u);
+}
+
+TEST_F(PluginTest, CallsOnUnknownItemsUnservedTagsAndMissingFirmwareAnswerTheirCodes) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    const std::string item = itemWithSerial("SN661000");
+    const std::wstring name = wide(item);
+    const std::string aliasBefore = storedAlias(configurationFile_, item);
+    ComRef<IpqSysExpertFirmware> firmware =
+        sysapihost::query<IpqSysExpertFirmware>(expert_.get(), sysapix::kIID_IpqSysExpertFirmware);
+    ComRef<IpqSysPropertyBag4> image = sysapihost::createHostBag();
+
+    IpqSysPropertyBag4* out = nullptr;
+    EXPECT_EQ(expert_->GetItemProperties(L"PCI:99-0.0", &out), kNoItem);
+    EXPECT_EQ(out, nullptr);
+
+    const uint32_t unserved[] = {kUnservedTag, kUnservedTag + 0x1000};
+    ComRef<IpqSysPropertyBag4> bag;
+    EXPECT_EQ(expert_->GetItemPropertiesByTags(name.c_str(), 2, unserved, 0, bag.out()), kNoValue);
+    ASSERT_TRUE(bag);
+    EXPECT_EQ(text(sysapihost::readBag(bag.get()), kSerialNumber), "SN661000");
+
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> call;
+        HRESULT expected;
+    };
+    wchar_t* text = nullptr;
+    int32_t number = 0;
+    const std::vector<Case> cases = {
+        {"QueryFirmwareText",
+         [&] { return firmware->QueryFirmwareText(name.c_str(), 0, 0, &text); }, kE_NOTIMPL},
+        {"UpdateFirmwareFromImage",
+         [&] {
+             return firmware->UpdateFirmwareFromImage(name.c_str(), L"a", 0, L"b", image.get());
+         },
+         kE_NOTIMPL},
+        {"UpdateFirmwareToVersion",
+         [&] { return firmware->UpdateFirmwareToVersion(name.c_str(), L"a", 0, L"2.0"); },
+         kE_NOTIMPL},
+        {"SubmitFirmwareText", [&] { return firmware->SubmitFirmwareText(name.c_str(), L"a"); },
+         kE_NOTIMPL},
+        {"QueryFirmwareState",
+         [&] { return firmware->QueryFirmwareState(name.c_str(), &number, nullptr, &text); },
+         kE_NOTIMPL},
+        {"RenameItem without its changed flag",
+         [&] { return expert_->RenameItem(name.c_str(), L"Renamed", 0, nullptr, &text); },
+         kE_POINTER},
+        {"RenameItem without the other name",
+         [&] { return expert_->RenameItem(name.c_str(), L"Renamed", 0, &number, nullptr); },
+         kE_POINTER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+        sysapihost::freeServiceString(text);
+        text = nullptr;
+    }
+    EXPECT_EQ(storedAlias(configurationFile_, item), aliasBefore);
+    EXPECT_EQ(itemWithSerial("SN661000"), item);
+}
+
+TEST_F(PluginTest, WithoutCoreLibraryAResetFailsAndItemsAreStillServed) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    const std::string item = itemWithSerial("SN662000");
+    ComRef<IpqSysExpertDiagnostic> diagnostics = sysapihost::query<IpqSysExpertDiagnostic>(
+        expert_.get(), sysapix::kIID_IpqSysExpertDiagnostic);
+    EXPECT_EQ(diagnostics->Reset(wide(item).c_str(), 0), kE_FAIL);
+    EXPECT_EQ(kzdriver::ModuleControl(module6620_).switchStateSize(), 0u);
+    EXPECT_EQ(text(properties(item), kSerialNumber), "SN662000");
+}
+
+TEST_F(PluginTest, ASecondInitializeStopsTheRunningExpert) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    ASSERT_EQ(itemNames().size(), 2u);
+    EXPECT_TRUE(kztest::eventually([] { return pluginThreads() == 7; }));
+
+    ASSERT_EQ(expert_->Initialize(), 0);
+    EXPECT_EQ(pluginThreads(), 0u);
+
+    // The next item call builds a new expert over the same file.
+    EXPECT_EQ(itemNames().size(), 2u);
+    EXPECT_TRUE(kztest::eventually([] { return pluginThreads() == 7; }));
+}
+
+// The other process of the next test, on the parent's driver tree and configuration file:
+// creates a simulated item, waits until it may go on, and deletes it.
+TEST(PluginChild, CreatesAndDeletesAnItem) {
+    const char* goOn = std::getenv(kGoOnVariable);
+    if (goOn == nullptr) {
+        GTEST_SKIP() << "runs only as the child of a two-process test";
+    }
+    sysapihost::PluginLibrary plugin(KZSWITCH_SAE_PLUGIN);
+    ComRef<IpqSysExpert2> expert = plugin.createExpert();
+    ASSERT_EQ(expert->Initialize(), 0);
+    const ComRef<IpqSysPropertyBag4> request = simulated6611();
+    const std::string simulated = createItem(expert.get(), request.get());
+    ASSERT_FALSE(simulated.empty());
+    ASSERT_TRUE(kztest::eventually([&] { return std::filesystem::exists(goOn); }));
+    EXPECT_EQ(deleteItem(expert.get(), simulated), 0);
+    EXPECT_EQ(expert->Shutdown(), 0);
+}
+
+TEST_F(PluginTest, AnotherProcessesCreationAndDeletionReachTheSink) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    ComRef<sysapihost::RecordingSink> sink = sysapihost::RecordingSink::create();
+    ComRef<IpqSysExpertPlugPlay> plugPlay =
+        sysapihost::query<IpqSysExpertPlugPlay>(expert_.get(), sysapix::kIID_IpqSysExpertPlugPlay);
+    ASSERT_EQ(plugPlay->SetNotificationHandler(sink.get()), 0);
+    const std::vector<std::string> pciItems = itemNames();
+    ASSERT_EQ(pciItems.size(), 2u);
+
+    const std::string goOn = directory_ + "/go-on";
+    std::filesystem::remove(goOn);
+    const pid_t child = kztest::spawnSelf("PluginChild.CreatesAndDeletesAnItem",
+                                          {std::string(kGoOnVariable) + "=" + goOn});
+    ASSERT_NE(child, 0);
+    const bool added = kztest::eventually([&] { return heardOf(*sink.get(), kAdded).size() == 1; });
+    std::ofstream(goOn).put('\n');
+    ASSERT_EQ(kztest::waitForExit(child), 0);
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(kztest::eventually([&] { return heardOf(*sink.get(), kRemoved).size() == 1; }));
+    std::filesystem::remove(goOn);
+
+    // The child's item, added before it was removed, and no other.
+    const std::vector<std::string> addedNames = heardOf(*sink.get(), kAdded);
+    EXPECT_EQ(heardOf(*sink.get(), kRemoved), addedNames);
+    EXPECT_EQ(std::count(pciItems.begin(), pciItems.end(), addedNames[0]), 0);
+    const std::vector<sysapihost::Notification> heard = sink->notifications();
+    const auto kindAt = [&](int kind) {
+        return std::find_if(heard.begin(), heard.end(),
+                            [&](const auto& notification) { return notification.kind == kind; });
+    };
+    EXPECT_LT(kindAt(kAdded), kindAt(kRemoved));
+    EXPECT_EQ(itemNames(), pciItems);
+}
+
+}  // namespace
