@@ -33,7 +33,8 @@ step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G "${GENERATOR}" $
   -DCMAKE_C_COMPILER_LAUNCHER=${C_LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER}
   -DKZ_SANITIZE=${SANITIZE} -DKZ_BUILD_TESTS=OFF -DKZ_BUILD_BENCHMARKS=OFF
   -DKZ_BUILD_FUZZERS=OFF)
-step(build ${CMAKE_COMMAND} --build ${build} --target kzhx6 kzSwitchHX6 kzhx6_example)
+step(build ${CMAKE_COMMAND} --build ${build} --target kzhx6 kzSwitchHX6 kzswitch_sae
+  kzhx6_example)
 step(install ${CMAKE_COMMAND} --install ${build})
 step(install-example ${CMAKE_COMMAND} --install ${build} --component examples)
 
@@ -42,6 +43,16 @@ if(NOT library)
   message(FATAL_ERROR "libkzhx6.so is not below ${prefix}")
 endif()
 get_filename_component(libraryDir "${library}" DIRECTORY)
+# The configuration plug-in lies beside the core library, and its configuration folder is
+# shared by the group and hands the group to new files.
+if(NOT EXISTS ${libraryDir}/libkzswitch_sae.so)
+  message(FATAL_ERROR "libkzswitch_sae.so is not beside ${library}")
+endif()
+execute_process(COMMAND stat -c %a /var/lib/kz-switch/kzswitch OUTPUT_VARIABLE mode
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT mode STREQUAL "2770")
+  message(FATAL_ERROR "/var/lib/kz-switch/kzswitch has mode '${mode}', not 2770")
+endif()
 set(ENV{LD_LIBRARY_PATH} "${libraryDir}")
 unset(ENV{KZ_RELOCATIONS_FILE})
 
