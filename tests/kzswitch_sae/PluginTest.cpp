@@ -2,6 +2,7 @@
 // stand-in driver tree with a 6620 and a 6610 and, at the start of each test, no configuration
 // file. The core library is the real one over the stand-in driver, found on the loader path,
 // except in the cases named "WithoutCoreLibrary", which run where it cannot be found.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +314,30 @@ TEST_F(PluginTest, TheServiceListsCreatesRenamesDeletesResetsAndSelfTestsItems) 
     plugPlay.reset();
     diagnostics.reset();
     EXPECT_EQ(expert_.detach()->Release(), 0u);
+}
+
+// A host may load the core library and the plug-in into its global scope, in either order:
+// neither takes the other's code, so the plug-in still serves and resets through the core.
+TEST_F(PluginTest, ThePluginAndTheCoreLibraryShareAProcessLoadedGlobally) {
+    void* core = ::dlopen("libkzhx6.so", RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(core, nullptr) << ::dlerror();
+    void* global = ::dlopen(KZSWITCH_SAE_PLUGIN, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(global, nullptr) << ::dlerror();
+    // Each offers only its own exports.
+    EXPECT_EQ(::dlsym(global, "kzhx6_sessionless_reset"), nullptr);
+    EXPECT_EQ(::dlsym(core, "createKzswitchSystemAPIExpert"), nullptr);
+
+    ASSERT_EQ(expert_->Initialize(), 0);
+    const std::string item = itemWithSerial("SN662000");
+    ComRef<IpqSysExpertDiagnostic> diagnostics = sysapihost::query<IpqSysExpertDiagnostic>(
+        expert_.get(), sysapix::kIID_IpqSysExpertDiagnostic);
+    EXPECT_EQ(diagnostics->Reset(wide(item).c_str(), 0), 0);
+    EXPECT_NE(kzdriver::ModuleControl(module6620_).switchStateSize(), 0u);
+    EXPECT_EQ(expert_->Shutdown(), 0);
+    diagnostics.reset();
+    expert_.reset();
+    ::dlclose(global);
+    ::dlclose(core);
 }
 
 TEST_F(PluginTest, CallsOnUnknownItemsUnservedTagsAndMissingFirmwareAnswerTheirCodes) {
