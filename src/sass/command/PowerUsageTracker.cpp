@@ -8,12 +8,14 @@ namespace sass {
 
 namespace {
 
+// Runs before every filtered relay action list: a plain loop over the bytes, which the compiler
+// turns into a few vector steps, instead of a virtual end() per relay.
 uint64_t closedRelays(const RelayStates& relayStates) {
+    const RelayState* state = relayStates.begin();
+    const size_t count = relayStates.size();
     uint64_t closed = 0;
-    for (const RelayState& state : relayStates) {
-        if (state.isClosed()) {
-            ++closed;
-        }
+    for (size_t index = 0; index < count; ++index) {
+        closed += state[index].isClosed() ? 1U : 0U;
     }
     return closed;
 }
