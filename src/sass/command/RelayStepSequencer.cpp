@@ -15,6 +15,8 @@ void closeRun(RelayCommandSteps& steps) {
 
 RelayCommandSteps RelayStepSequencer::sequence(const RelayActions& actions) const {
     RelayCommandSteps steps;
+    // The most an action makes: a pulse's six steps, or one step with the apply that ends a run.
+    steps.reserve(actions.size() * (pulsedDrive_ ? 6 : 2) + 1);
     const auto pulse = [this, &steps](uint64_t relay, int32_t start) {
         steps.push_back(RelayCommandStep::relayStates(relay, start));
         steps.push_back(RelayCommandStep::apply());

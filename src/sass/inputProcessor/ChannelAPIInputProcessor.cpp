@@ -1,7 +1,9 @@
 #include "sass/inputProcessor/ChannelAPIInputProcessor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstring>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
@@ -27,15 +29,60 @@ namespace {
     error.raise();
 }
 
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// A name that no trimming would change: not empty, no white space at either end.
+bool isBareName(const char* begin, const char* end) {
+    return begin != end && !isSpace(*begin) && !isSpace(end[-1]);
+}
+
 }  // namespace
+
+bool ChannelAPIInputProcessor::parseSinglePair(const char* text, int32_t action,
+                                               std::vector<ChannelAction>& actions) const {
+    // The common list, one pair "a->b" written as the topology spells both names, is what the
+    // general parser would make of it; anything else is left to it, errors included.
+    const size_t length = std::strlen(text);
+    const char* const end = text + length;
+    if (length == 0 || *text == '[' || std::memchr(text, ',', length) != nullptr) {
+        return false;
+    }
+    const char* separator = std::strstr(text, kChannelSeparator);
+    if (separator == nullptr) {
+        return false;
+    }
+    const char* second = separator + std::strlen(kChannelSeparator);
+    if (std::strstr(second, kChannelSeparator) != nullptr || !isBareName(text, separator) ||
+        !isBareName(second, end)) {
+        return false;
+    }
+    const std::string firstName(text, separator);
+    const std::string secondName(second, end);
+    if (firstName == secondName) {
+        return false;
+    }
+    const size_t* first = topology_->channelNames.findIndex(firstName);
+    const size_t* last = first != nullptr ? topology_->channelNames.findIndex(secondName) : nullptr;
+    if (last == nullptr) {
+        return false;
+    }
+    actions.emplace_back(std::vector<ChannelIndex>{ChannelIndex(*first), ChannelIndex(*last)},
+                         false, action);
+    return true;
+}
 
 std::vector<ChannelAction> ChannelAPIInputProcessor::parseConnectionList(const char* text,
                                                                          int32_t action) const {
+    std::vector<ChannelAction> actions;
+    if (text != nullptr && parseSinglePair(text, action, actions)) {
+        return actions;
+    }
     const std::string list = trimInput(text, seas_constants::ERR_INVALID_CONNECTION_LIST);
     // Every extra comma is reported before any item is looked at.
     const std::vector<std::string> items =
         splitCommaList(list, seas_constants::ERR_INVALID_CONNECTION_LIST);
-    std::vector<ChannelAction> actions;
     actions.reserve(items.size());
     for (const std::string& item : items) {
         const StrippedItem stripped = stripBrackets(item);

@@ -31,6 +31,11 @@ public:
     const Topology& topology() const { return *topology_; }
 
 private:
+    // Appends the one action of a list that is a single unbracketed pair whose two names need
+    // no trimming and are spelled exactly as the topology spells them, and says whether it did;
+    // every other list is left to the general parser.
+    bool parseSinglePair(const char* text, int32_t action,
+                         std::vector<ChannelAction>& actions) const;
     // Resolves the names of one item or path, in order. A name written twice, byte for byte, is
     // refused. In an explicit path two spellings of one channel are refused as well, so a stored
     // path never holds a channel twice.

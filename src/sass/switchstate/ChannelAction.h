@@ -18,7 +18,9 @@ public:
     ChannelAction(std::vector<ChannelIndex> path, bool isExplicit, int32_t action)
         : path_(std::move(path)), explicit_(isExplicit), action_(action) {}
     ChannelAction(const ChannelAction&) = default;
+    ChannelAction(ChannelAction&&) = default;
     ChannelAction& operator=(const ChannelAction&) = default;
+    ChannelAction& operator=(ChannelAction&&) = default;
     virtual ~ChannelAction() = default;
 
     const std::vector<ChannelIndex>& path() const { return path_; }
