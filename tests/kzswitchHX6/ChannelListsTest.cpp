@@ -108,6 +108,37 @@ TEST_F(ChannelListsTest, BracketsCountOnlyAsFirstAndLastCharacterOfAnItem) {
     EXPECT_EQ(coerced(), std::vector<std::string>{"[a"});
 }
 
+// Only a name that the engine plainly coerced to itself is answered without the engine; a
+// virtual name is asked for every time, so pointing it elsewhere takes effect at once.
+TEST_F(ChannelListsTest, RememberedNamesAreOnlyThoseTheEngineKeptAsTheyAre) {
+    PhysicalChannelNames names;
+    EXPECT_EQ(names.joinPath(ivi, " A", "b"), "A->B");
+    EXPECT_EQ(coerced(), (std::vector<std::string>{"b", "A"}));
+    ivistandin_clearCalls();
+    EXPECT_EQ(names.joinPath(ivi, "A\t", "b"), "A->B");
+    EXPECT_EQ(coerced(), std::vector<std::string>{"b"});
+
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "b", "C"));
+    EXPECT_EQ(names.joinPath(ivi, "A", "b"), "A->C");
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "b", nullptr));
+    EXPECT_EQ(kztest::raisedBy([&] { names.resolve(ivi, "b"); }).code,
+              IVISTANDIN_ERROR_UNKNOWN_CHANNEL);
+
+    // A warning is the engine's to record on every call.
+    constexpr ViStatus kWarning = 0x3FFA0001;
+    ASSERT_EQ(VI_SUCCESS, ivistandin_failNext("Ivi_CoerceChannelName", 2, kWarning));
+    ivistandin_clearCalls();
+    for (int call = 0; call < 4; ++call) {
+        EXPECT_EQ(names.resolve(ivi, "D"), "D");
+    }
+    EXPECT_EQ(coerced(), (std::vector<std::string>{"D", "D", "D"}));
+    EXPECT_EQ(ivistandin::callsOf("Ivi_SetErrorInfo").size(), 2u);
+
+    ivistandin_clearCalls();
+    EXPECT_EQ(names.resolve(ivi, nullptr), "");
+    EXPECT_EQ(ivistandin_callCount(), 0);
+}
+
 TEST(RequireSingleRelayNameTest, RefusesNullAndListsOnly) {
     EXPECT_NO_THROW(requireSingleRelayName(""));
     EXPECT_NO_THROW(requireSingleRelayName(" K1 "));

@@ -250,6 +250,47 @@ TEST_F(DriverSessionTest, PathsAnswerInTheCallersChannelNames) {
     }
 }
 
+// The session remembers physical names only; a virtual name pointed at another channel between
+// two operations reaches that channel, and one taken away no longer resolves.
+TEST_F(DriverSessionTest, AVirtualNamePointedElsewhereReachesItsNewChannel) {
+    const auto session = simulated(factory_);
+    const ViSession vi = session->wrapper().getViSession();
+    Kzhx6SessionedWrapper& binding = *session->getSessionedWrapper();
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "source", "ch0"));
+    session->connect("source", "com0");
+    ASSERT_TRUE(connected(binding, "ch0", "com0"));
+    session->disconnect("source", "com0");
+
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "source", "ch1"));
+    session->connect("source", "com0");
+    EXPECT_TRUE(connected(binding, "ch1", "com0"));
+    EXPECT_FALSE(connected(binding, "ch0", "com0"));
+    ViInt32 capability = 0;
+    session->canConnect("source", "com0", &capability);
+    char path[64] = "";
+    EXPECT_EQ(0, session->getPath("source", "com0", sizeof path, path));
+    EXPECT_NE(std::string::npos, std::string(path).find("source")) << path;
+
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "source", nullptr));
+    EXPECT_EQ(IVISTANDIN_ERROR_UNKNOWN_CHANNEL,
+              kztest::raisedBy([&] { session->disconnect("source", "com0"); }).code);
+    EXPECT_TRUE(connected(binding, "ch1", "com0"));
+}
+
+// The physical names learnt from one channel table are not carried over to its successor.
+TEST_F(DriverSessionTest, ARebuiltChannelTableForgetsTheNamesOfTheOldOne) {
+    miivi::IviWrapper ivi(engineSession("Simulate=True"));
+    const auto mux = factory_.createSimulatedSession(nullptr, kMux);
+    auto table = std::make_unique<ChannelTable>(ivi, *mux);
+    EXPECT_EQ("ch0", table->physicalNames().resolve(ivi, "ch0"));
+
+    const auto matrix = factory_.createSimulatedSession(nullptr, "6620/2-Wire 4x64 Matrix");
+    table = std::make_unique<ChannelTable>(ivi, *matrix);
+    EXPECT_EQ(IVISTANDIN_ERROR_UNKNOWN_CHANNEL,
+              kztest::raisedBy([&] { table->physicalNames().resolve(ivi, "ch0"); }).code);
+    EXPECT_EQ("r0", table->physicalNames().resolve(ivi, "r0"));
+}
+
 TEST_F(DriverSessionTest, NameBuffersFollowTheirSizeRules) {
     const auto session = simulated(factory_);
     size_t relayNeeded = 0;

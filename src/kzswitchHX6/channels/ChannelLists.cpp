@@ -4,6 +4,7 @@
 #include <cstring>
 #include <locale>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <boost/algorithm/string/classification.hpp>
@@ -45,12 +46,9 @@ private:
     const std::ctype<char>* ctype_ = nullptr;
 };
 
-// Trims the name (white space of the global locale) and asks the engine for its other form. An
-// untrimmed name goes to the engine as the caller gave it, without a copy.
-std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLookup lookup) {
-    if (name == nullptr) {
-        return std::string();
-    }
+// The name without white space of the global locale at either end; it still ends at the NUL of
+// the caller's text when nothing was trimmed off the end.
+std::string_view trimmed(const char* name) {
     LocaleSpace isSpace;
     const char* begin = name;
     const char* end = name + std::strlen(name);
@@ -60,13 +58,27 @@ std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLook
     while (end != begin && isSpace(end[-1])) {
         --end;
     }
-    ViConstString converted = nullptr;
-    if (*end == '\0') {
-        (ivi.*lookup)(begin, &converted, 0);
-    } else {
-        const std::string trimmed(begin, end);
-        (ivi.*lookup)(trimmed.c_str(), &converted, 0);
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+// Asks the engine for the other form of a trimmed name. A name that was not trimmed at its end
+// goes to the engine as the caller gave it, without a copy.
+ViStatus askEngine(miivi::IviWrapperInterface& ivi, std::string_view bare, EngineLookup lookup,
+                   ViConstString* converted) {
+    if (bare.data()[bare.size()] == '\0') {
+        return (ivi.*lookup)(bare.data(), converted, 0);
     }
+    const std::string copy(bare);
+    return (ivi.*lookup)(copy.c_str(), converted, 0);
+}
+
+// Trims the name and asks the engine for its other form.
+std::string lookUp(miivi::IviWrapperInterface& ivi, const char* name, EngineLookup lookup) {
+    if (name == nullptr) {
+        return std::string();
+    }
+    ViConstString converted = nullptr;
+    askEngine(ivi, trimmed(name), lookup, &converted);
     return converted != nullptr ? std::string(converted) : std::string();
 }
 
@@ -89,6 +101,48 @@ std::string userChannelName(miivi::IviWrapperInterface& ivi, const char* name) {
 
 std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, const char* channel2) {
     return resolveChannelName(ivi, channel1) + "->" + resolveChannelName(ivi, channel2);
+}
+
+std::string PhysicalChannelNames::resolve(miivi::IviWrapperInterface& ivi, const char* name) {
+    std::string scratch;
+    return std::string(physicalName(ivi, name, scratch));
+}
+
+std::string PhysicalChannelNames::joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
+                                           const char* channel2) {
+    // The second channel first: the order in which the pair has always reached the engine.
+    std::string scratch2;
+    const std::string_view second = physicalName(ivi, channel2, scratch2);
+    std::string scratch1;
+    const std::string_view first = physicalName(ivi, channel1, scratch1);
+    std::string path;
+    path.reserve(first.size() + 2 + second.size());
+    return path.append(first).append("->").append(second);
+}
+
+std::string_view PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& ivi,
+                                                    const char* name, std::string& scratch) {
+    if (name == nullptr) {
+        return std::string_view();
+    }
+    const std::string_view bare = trimmed(name);
+    const auto known = known_.find(bare);
+    if (known != known_.end()) {
+        return *known;
+    }
+    ViConstString converted = nullptr;
+    const ViStatus rc =
+        askEngine(ivi, bare, &miivi::IviWrapperInterface::CoerceChannelName, &converted);
+    if (converted == nullptr) {
+        return std::string_view();
+    }
+    // The engine records a warning on every call, so only a plain success is remembered.
+    if (rc == VI_SUCCESS && bare == converted) {
+        const std::string& kept = names_.emplace_back(bare);
+        return *known_.insert(kept).first;
+    }
+    scratch = converted;
+    return scratch;
 }
 
 void requireSingleRelayName(const char* relayName) {

@@ -4,7 +4,10 @@
 // list is paths separated by ","; a path is channel names joined by "->", optionally enclosed
 // in "[" and "]". Only single channel names are trimmed; every failure throws.
 
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "miivi/iviwrapper/IviWrapperInterface.h"
 
@@ -16,6 +19,27 @@ std::string resolveChannelName(miivi::IviWrapperInterface& ivi, const char* name
 std::string userChannelName(miivi::IviWrapperInterface& ivi, const char* name);
 // The path between two caller channels, in physical names.
 std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, const char* channel2);
+
+// resolveChannelName and joinPath over one channel table of the engine, remembering the names
+// that the engine coerced to themselves: those are the table's physical names, and they stay so
+// until the table is rebuilt, which must drop this object with it. A virtual name always asks
+// the engine, whose mapping may change. Not locked: used under the engine's session lock.
+class PhysicalChannelNames {
+public:
+    std::string resolve(miivi::IviWrapperInterface& ivi, const char* name);
+    std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
+                         const char* channel2);
+
+private:
+    // The physical name, in the kept names or else in scratch.
+    std::string_view physicalName(miivi::IviWrapperInterface& ivi, const char* name,
+                                  std::string& scratch);
+
+    // Node storage: the names do not move while views of them are kept.
+    std::deque<std::string> names_;
+    std::unordered_set<std::string_view> known_;
+};
+
 // Refuses NULL and a name that lists more than one relay.
 void requireSingleRelayName(const char* relayName);
 // A caller's path list in physical names; NULL gives "".

@@ -159,19 +159,24 @@ void Session::writeInherentTexts(Kzhx6SessionedWrapperInterface& binding) {
     inherent_.specificDriverDescription.set(kDescription);
 }
 
+std::string Session::physicalPath(const char* channel1, const char* channel2) {
+    return channelTable_->physicalNames().joinPath(*wrapper_, channel1, channel2);
+}
+
 void Session::connect(const char* channel1, const char* channel2) {
     const auto binding = active_;
-    binding->connect(joinPath(*wrapper_, channel1, channel2).c_str());
+    binding->connect(physicalPath(channel1, channel2).c_str());
 }
 
 void Session::disconnect(const char* channel1, const char* channel2) {
     const auto binding = active_;
-    binding->disconnect(joinPath(*wrapper_, channel1, channel2).c_str());
+    binding->disconnect(physicalPath(channel1, channel2).c_str());
 }
 
 void Session::canConnect(const char* channel1, const char* channel2, ViInt32* pathCapability) {
-    const std::string second = resolveChannelName(*wrapper_, channel2);
-    const std::string first = resolveChannelName(*wrapper_, channel1);
+    PhysicalChannelNames& names = channelTable_->physicalNames();
+    const std::string second = names.resolve(*wrapper_, channel2);
+    const std::string first = names.resolve(*wrapper_, channel1);
     const auto binding = active_;
     binding->canConnect(first.c_str(), second.c_str(), pathCapability);
 }
@@ -179,8 +184,9 @@ void Session::canConnect(const char* channel1, const char* channel2, ViInt32* pa
 int32_t Session::getPath(const char* channel1, const char* channel2, int32_t bufferSize,
                          char* path) {
     size_t needed = 0;
-    const std::string first = resolveChannelName(*wrapper_, channel1);
-    const std::string second = resolveChannelName(*wrapper_, channel2);
+    PhysicalChannelNames& names = channelTable_->physicalNames();
+    const std::string first = names.resolve(*wrapper_, channel1);
+    const std::string second = names.resolve(*wrapper_, channel2);
     const auto binding = active_;
     const bool physical = channel1 != nullptr && channel2 != nullptr && first == channel1 &&
                           second == channel2;

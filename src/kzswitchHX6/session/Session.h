@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/kzhx6binding/Kzhx6SessionedWrapper.h"
 #include "kzswitchHX6/session/HX6SessionFactory.h"
 #include "miivi/attributes/InherentAttributes.h"
@@ -15,10 +16,16 @@ namespace kzswitchhx6 {
 
 class SwitchAttributes;
 
-// The engine's channel table of a session: built by the constructor, nothing to hold after.
+// The engine's channel table of a session, built by the constructor, with the physical names
+// learnt from it; a rebuilt table is a new object and starts without any.
 class ChannelTable {
 public:
     ChannelTable(miivi::IviWrapperInterface& wrapper, Kzhx6SessionedWrapperInterface& binding);
+
+    PhysicalChannelNames& physicalNames() { return physicalNames_; }
+
+private:
+    PhysicalChannelNames physicalNames_;
 };
 
 // The driver session of one engine session: holds its core session (the active binding; the
@@ -74,6 +81,8 @@ private:
             const char* deviceName, bool);
     void attach(std::unique_ptr<Kzhx6SessionedWrapper> binding);
     void writeInherentTexts(Kzhx6SessionedWrapperInterface& binding);
+    // The path between two caller channels in physical names.
+    std::string physicalPath(const char* channel1, const char* channel2);
 
     miivi::IviWrapper* wrapper_;  // owned by the base
     HX6SessionFactory* factory_;
