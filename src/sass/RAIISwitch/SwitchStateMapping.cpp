@@ -10,7 +10,11 @@ SwitchStateMapping::SwitchStateMapping(kzhx6::nKZVOLD000::iInterfaceProxy& devic
       size_(size),
       loggedDevice_(logged ? dynamic_cast<ChangeLoggedBufferInterface*>(&device) : nullptr) {
     void* address =
-        device_.map(kSwitchStateWindow, size, kzhx6::nKZVOLD000::kMapReadWrite, mapping_, status);
+        loggedDevice_ != nullptr
+            ? loggedDevice_->mapLogged(kSwitchStateWindow, size, kzhx6::nKZVOLD000::kMapReadWrite,
+                                       mapping_, changes_, status)
+            : device_.map(kSwitchStateWindow, size, kzhx6::nKZVOLD000::kMapReadWrite, mapping_,
+                          status);
     if (status.isError() || address == nullptr) {
         // A proxy may have filled the record before it failed.
         device_.unmap(mapping_);
@@ -20,9 +24,6 @@ SwitchStateMapping::SwitchStateMapping(kzhx6::nKZVOLD000::iInterfaceProxy& devic
         return;
     }
     address_ = static_cast<char*>(address);
-    if (loggedDevice_ != nullptr) {
-        changes_ = loggedDevice_->logMapping(mapping_);
-    }
 }
 
 SwitchStateMapping::~SwitchStateMapping() {

@@ -35,10 +35,13 @@ void resetSwitchStateBuffer(kzhx6::iInterfaceProxy_switch* proxy, const Topology
     }
     {
         tStatus status;
-        const SwitchStateMapping mapping(*proxy, size, status);
+        // Logged: every write below goes through the views, so a simulated module commits the
+        // blocks that the reset fills instead of the whole buffer.
+        const SwitchStateMapping mapping(*proxy, size, status, true);
         tStatus::throwIfFailed(status);
 
-        SwitchState state(mapping.data(), size, relayCount, channelCount, connectionCount);
+        SwitchState state(mapping.data(), size, relayCount, channelCount, connectionCount,
+                          mapping.changeLog());
         SwitchStateInitializer::run(topology.connectionList, topologyName, state);
 
         RelayDriveBookkeeper bookkeeper(state.relayStates, relayDriveLimit);

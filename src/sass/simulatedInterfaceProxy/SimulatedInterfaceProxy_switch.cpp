@@ -71,6 +71,7 @@ void* SimulatedInterfaceProxy_switch::map(uint16_t, uint64_t, int32_t, MemoryMap
     if (address != nullptr) {
         ++plainMappings_;
         // Its writes are not logged, in this update or in later ones while it stays mapped.
+        mapNotedEverything_ = !changes_.everything();
         changes_.noteEverything();
     }
     return address;
@@ -102,6 +103,29 @@ void SimulatedInterfaceProxy_switch::unlogMapping(const MemoryMapping& mapping) 
     if (mapping.address != nullptr) {
         ++plainMappings_;
     }
+}
+
+void* SimulatedInterfaceProxy_switch::mapLogged(uint16_t window, uint64_t length, int32_t mode,
+                                                MemoryMapping& mapping,
+                                                SwitchStateChangeLog*& changes, tStatus& status) {
+    changes = nullptr;
+    if (status.isError()) {
+        return nullptr;
+    }
+    atut::RecursiveMutexLock hold(mutex_);
+    mapNotedEverything_ = false;
+    void* address = map(window, length, mode, mapping, status);
+    if (address == nullptr || status.isError()) {
+        return address;
+    }
+    changes = logMapping(mapping);
+    // Nothing was written through the mapping yet, and it never counted as plain to anyone:
+    // the log describes the working copy as well as before it was mapped.
+    if (changes != nullptr && mapNotedEverything_) {
+        changes_.withdrawEverything();
+    }
+    mapNotedEverything_ = false;
+    return address;
 }
 
 void* SimulatedInterfaceProxy_switch::mapWorkingCopy(MemoryMapping& mapping, tStatus& status) {

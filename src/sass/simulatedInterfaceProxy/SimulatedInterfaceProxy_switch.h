@@ -47,6 +47,10 @@ public:
     // A mapping whose writes the proxy's change log will hold no longer counts as plain.
     SwitchStateChangeLog* logMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
     void unlogMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) override;
+    // Through map(), whose note that anything may change it takes back.
+    void* mapLogged(uint16_t window, uint64_t length, int32_t mode,
+                    kzhx6::nKZVOLD000::MemoryMapping& mapping, SwitchStateChangeLog*& changes,
+                    nKZVOLDS100::tStatus& status) override;
 
     void lockForReset(nKZVOLDS100::tStatus& status) override;
     // Takes the lock when asked, then marks the buffer not initialised (size 0).
@@ -92,6 +96,8 @@ private:
     SwitchStateChangeLog changes_;
     // Plain mappings handed out and not yet unmapped: their writes are not logged.
     uint32_t plainMappings_ = 0;
+    // Set by map() when its note that anything may change was the log's only such note.
+    bool mapNotedEverything_ = false;
     std::atomic<uint32_t> settlingTime_;
     std::atomic<uint32_t> secondTiming_;
     atut::RecursiveMutex mutex_;

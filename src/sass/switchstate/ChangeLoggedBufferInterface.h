@@ -19,6 +19,12 @@ public:
     virtual SwitchStateChangeLog* logMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) = 0;
     // Called before the logged mapping is unmapped: it is a plain one again.
     virtual void unlogMapping(const kzhx6::nKZVOLD000::MemoryMapping& mapping) = 0;
+    // map() and logMapping() in one step, for a caller that writes nothing through the mapping
+    // before its views hold the returned log: the mapping never counts as plain, so mapping it
+    // costs no whole copy at the next commit or lock. Null, with the status set, when it fails.
+    virtual void* mapLogged(uint16_t window, uint64_t length, int32_t mode,
+                            kzhx6::nKZVOLD000::MemoryMapping& mapping,
+                            SwitchStateChangeLog*& changes, nKZVOLDS100::tStatus& status) = 0;
 
 protected:
     ChangeLoggedBufferInterface() = default;

@@ -26,6 +26,9 @@ public:
     // whole buffer costs less, turn the log into "anything may have changed".
     void note(const void* first, size_t length);
     void noteEverything() { everything_ = true; }
+    // Takes back a noteEverything() after which nothing was written: the ranges noted before it
+    // describe the changes again (notes are dropped while everything is noted).
+    void withdrawEverything() { everything_ = false; }
 
     bool everything() const { return everything_; }
     bool empty() const { return !everything_ && ranges_.empty(); }

@@ -220,6 +220,47 @@ TEST(LoggedCommitTest, APlainMappingMakesEveryUpdateAWholeCopyUntilItIsUnmapped)
     EXPECT_EQ(logged.committed(), expected);
 }
 
+// Mapped and logged in one step, a mapping never counts as plain: the first update after it
+// copies only what the views noted, and the committed state is still the one a whole copy gives.
+TEST(LoggedCommitTest, AMappingLoggedInOneStepCostsNoWholeCopy) {
+    tStatus status;
+    SimulatedInterfaceProxy_switch module(nullptr, kSize, 0, 0, status);
+    ASSERT_FALSE(status.isError());
+    // The log starts out naming everything; the first commit leaves it empty.
+    module.lock(status);
+    module.executeCommandsAndUnlock(nullptr, 0, true, status);
+    ASSERT_FALSE(status.isError());
+
+    MemoryMapping mapping;
+    SwitchStateChangeLog* changes = nullptr;
+    auto* bytes = static_cast<char*>(module.mapLogged(1, kSize, 1, mapping, changes, status));
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(mapping.address, bytes);
+    EXPECT_EQ(mapping.length, kSize);
+    SwitchState state(bytes, kSize, kRelays, kChannels, kConnections, changes);
+
+    module.lock(status);
+    EXPECT_TRUE(changes->empty());
+    state.relayStates.pushBack(RelayState(1));
+    EXPECT_FALSE(changes->everything());
+    module.executeCommandsAndUnlock(nullptr, 0, true, status);
+    ASSERT_FALSE(status.isError());
+
+    MemoryMapping plain;
+    const auto* committed = static_cast<unsigned char*>(module.map(1, kSize, 1, plain, status));
+    module.lock(status);
+    Bytes expected(kSize, 0);
+    expected[relayStatesOffset()] = 1;
+    expected[relayStatesOffset() + kCountSize] = 1;
+    EXPECT_EQ(Bytes(committed, committed + kSize), expected);
+    module.executeCommandsAndUnlock(nullptr, 0, true, status);
+    module.unmap(plain);
+    module.unlogMapping(mapping);
+    module.unmap(mapping);
+    EXPECT_FALSE(status.isError());
+}
+
 TEST(LoggedCommitTest, ANoteOutsideTheBufferOrTooManyBytesNameEverything) {
     unsigned char buffer[64] = {};
     unsigned char elsewhere[8] = {};
