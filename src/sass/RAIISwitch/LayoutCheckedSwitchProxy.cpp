@@ -13,13 +13,20 @@ void LayoutCheckedSwitchProxy::lock(tStatus& status) {
     if (status.isError()) {
         return;
     }
+    // Read before the check, so that a change during it makes the next lock check again.
+    const uint64_t unlogged = logged_ != nullptr ? logged_->unloggedChanges() : 0;
+    if (unlogged != 0 && unlogged == checkedAt_) {
+        return;
+    }
     // The size first: the mapping is read only while the buffer still has the mapped size.
     tStatus sizeStatus;
     const uint32_t size = inner_.getSwitchStateBufferSize(sizeStatus);
     const bool held = !sizeStatus.isError() && size == layout_.size && holdsLayout(state_, layout_);
     if (held) {
+        checkedAt_ = unlogged;
         return;
     }
+    checkedAt_ = 0;
     // The caller sends no unlock for a lock that failed.
     tStatus unlockStatus;
     inner_.executeCommandsAndUnlock(nullptr, 0, false, unlockStatus);

@@ -6,6 +6,7 @@
 
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_switch.h"
 #include "sass/RAIISwitch/MappedLayout.h"
+#include "sass/switchstate/ChangeLoggedBufferInterface.h"
 #include "sass/switchstate/SwitchState.h"
 
 namespace sass {
@@ -15,14 +16,19 @@ namespace sass {
 // from this or another process, would otherwise leave the session's views over a foreign
 // layout. A lock that finds another layout is released at once, without words and without
 // commit, and raises ERR_NOT_INITIALIZED as a kzerr::Exception with a comment; the session has
-// to be opened again. Every other request passes through unchanged.
+// to be opened again. Every other request passes through unchanged. A module that keeps a change
+// log tells when its state changed other than through logged views; while it has not since the
+// last check, the layout that check found still holds and is not read again.
 class LayoutCheckedSwitchProxy final : public kzhx6::iInterfaceProxy_switch,
                                        private boost::noncopyable {
 public:
     // None is owned; all outlive the proxy.
     LayoutCheckedSwitchProxy(kzhx6::iInterfaceProxy_switch& inner, const SwitchState& state,
                              const MappedLayout& layout)
-        : inner_(inner), state_(state), layout_(layout) {}
+        : inner_(inner),
+          state_(state),
+          layout_(layout),
+          logged_(dynamic_cast<const ChangeLoggedBufferInterface*>(&inner)) {}
 
     void lock(nKZVOLDS100::tStatus& status) override;
 
@@ -86,6 +92,9 @@ private:
     kzhx6::iInterfaceProxy_switch& inner_;
     const SwitchState& state_;
     const MappedLayout& layout_;
+    const ChangeLoggedBufferInterface* logged_;
+    // The module's count of unlogged changes when the layout last held; 0 for none.
+    uint64_t checkedAt_ = 0;
 };
 
 }  // namespace sass

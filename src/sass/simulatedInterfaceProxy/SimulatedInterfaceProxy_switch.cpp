@@ -146,6 +146,9 @@ void* SimulatedInterfaceProxy_switch::mapWorkingCopy(MemoryMapping& mapping, tSt
 void SimulatedInterfaceProxy_switch::copyChanges(kzhtl::ByteBuffer& from, kzhtl::ByteBuffer& to,
                                                  tStatus& status) {
     if (from.size() != to.size() || !changes_.copyNoted(from.data(), to.data())) {
+        if (&to == &committed_) {
+            ++unloggedChanges_;
+        }
         to.assign(from, status);
         if (status.isError()) {
             // Both copies stay as they were, and so does what the log says of them.
@@ -176,6 +179,7 @@ void SimulatedInterfaceProxy_switch::resetAndLock(uint64_t, uint32_t, bool lock,
         locked_ = true;
     }
     changes_.noteEverything();
+    ++unloggedChanges_;
     committed_.clear();
     // The next map refills the working copy from the committed copy that the reset sizes anew.
     working_.clear();
@@ -223,6 +227,7 @@ void SimulatedInterfaceProxy_switch::setSwitchStateBufferSize(uint32_t size, tSt
     }
     atut::RecursiveMutexLock hold(mutex_);
     changes_.noteEverything();
+    ++unloggedChanges_;
     resize(committed_, size, status);
     // A working copy that was handed out follows, so that the changes made to it under the
     // current lock are kept; an empty one is filled from the committed copy when it is mapped.

@@ -51,6 +51,7 @@ public:
     void* mapLogged(uint16_t window, uint64_t length, int32_t mode,
                     kzhx6::nKZVOLD000::MemoryMapping& mapping, SwitchStateChangeLog*& changes,
                     nKZVOLDS100::tStatus& status) override;
+    uint64_t unloggedChanges() const override { return unloggedChanges_.load(); }
 
     void lockForReset(nKZVOLDS100::tStatus& status) override;
     // Takes the lock when asked, then marks the buffer not initialised (size 0).
@@ -98,6 +99,8 @@ private:
     uint32_t plainMappings_ = 0;
     // Set by map() when its note that anything may change was the log's only such note.
     bool mapNotedEverything_ = false;
+    // Bumped by every change of the committed copy that the log does not describe.
+    std::atomic<uint64_t> unloggedChanges_{1};
     std::atomic<uint32_t> settlingTime_;
     std::atomic<uint32_t> secondTiming_;
     atut::RecursiveMutex mutex_;

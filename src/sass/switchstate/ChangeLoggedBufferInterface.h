@@ -25,6 +25,10 @@ public:
     virtual void* mapLogged(uint16_t window, uint64_t length, int32_t mode,
                             kzhx6::nKZVOLD000::MemoryMapping& mapping,
                             SwitchStateChangeLog*& changes, nKZVOLDS100::tStatus& status) = 0;
+    // Moves on whenever the kept state changes in a way that no log describes: a reset, a new
+    // size, or a commit of writes that were not logged. Between two equal readings under the
+    // switch-state lock, only writes through logged views reached the state. Never 0.
+    virtual uint64_t unloggedChanges() const = 0;
 
 protected:
     ChangeLoggedBufferInterface() = default;

@@ -232,6 +232,27 @@ TEST_P(LaterLockTest, RefusesAForeignLayoutAndLeavesTheLockFree) {
     EXPECT_FALSE(module_.isLocked());
 }
 
+// A lock that found the layout once may trust it only while nothing but logged views wrote the
+// state: every change above, made by another party after such a lock, is still seen.
+TEST_P(LaterLockTest, RefusesAForeignLayoutAfterAnEarlierLockFoundItsOwn) {
+    RAIISwitch raii(&module_, capabilitiesOf(kModel));
+    {
+        AutoSwitchStateBufferLock lock(raii.switchProxy(), false);
+        lock.release();
+    }
+    commitChange(module_, GetParam().change);
+
+    if (GetParam().refused) {
+        const auto error =
+            raisedBy([&] { AutoSwitchStateBufferLock lock(raii.switchProxy(), false); });
+        EXPECT_EQ(error.code, seas_constants::ERR_NOT_INITIALIZED);
+    } else {
+        AutoSwitchStateBufferLock lock(raii.switchProxy(), false);
+        lock.release();
+    }
+    EXPECT_FALSE(module_.isLocked());
+}
+
 const LaterChange kLaterChanges[] = {
     {"Nothing", [](SimulatedInterfaceProxy_switch&, uint8_t*, uint32_t) {}, false},
     {"AConnectionRecorded",

@@ -240,12 +240,15 @@ TEST(LoggedCommitTest, AMappingLoggedInOneStepCostsNoWholeCopy) {
     EXPECT_EQ(mapping.length, kSize);
     SwitchState state(bytes, kSize, kRelays, kChannels, kConnections, changes);
 
+    const uint64_t unlogged = module.unloggedChanges();
     module.lock(status);
     EXPECT_TRUE(changes->empty());
     state.relayStates.pushBack(RelayState(1));
     EXPECT_FALSE(changes->everything());
     module.executeCommandsAndUnlock(nullptr, 0, true, status);
     ASSERT_FALSE(status.isError());
+    // Logged writes alone leave the count of unlogged changes where it was.
+    EXPECT_EQ(module.unloggedChanges(), unlogged);
 
     MemoryMapping plain;
     const auto* committed = static_cast<unsigned char*>(module.map(1, kSize, 1, plain, status));
@@ -255,9 +258,25 @@ TEST(LoggedCommitTest, AMappingLoggedInOneStepCostsNoWholeCopy) {
     expected[relayStatesOffset() + kCountSize] = 1;
     EXPECT_EQ(Bytes(committed, committed + kSize), expected);
     module.executeCommandsAndUnlock(nullptr, 0, true, status);
+    // A commit while a plain mapping exists may hold anything.
+    EXPECT_NE(module.unloggedChanges(), unlogged);
     module.unmap(plain);
     module.unlogMapping(mapping);
     module.unmap(mapping);
+    EXPECT_FALSE(status.isError());
+}
+
+TEST(LoggedCommitTest, ResetsAndNewSizesCountAsUnloggedChanges) {
+    tStatus status;
+    SimulatedInterfaceProxy_switch module(nullptr, kSize, 0, 0, status);
+    const uint64_t start = module.unloggedChanges();
+    EXPECT_NE(start, 0U);
+    module.lockForReset(status);
+    const uint64_t afterReset = module.unloggedChanges();
+    EXPECT_NE(afterReset, start);
+    module.setSwitchStateBufferSize(kSize, status);
+    EXPECT_NE(module.unloggedChanges(), afterReset);
+    module.executeCommandsAndUnlock(nullptr, 0, false, status);
     EXPECT_FALSE(status.isError());
 }
 
