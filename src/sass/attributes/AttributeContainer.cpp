@@ -60,16 +60,17 @@ AttributeContainer::AttributeContainer(kzhx6::iInterfaceProxy_switch* proxy,
       registry_(registry) {
     const size_t channelCount = topology->channelNames.size();
     const std::vector<uint8_t> usages = channelUsages(proxy, *channelStates, channelCount);
-    channelAttributes_.reserve(2 * channelCount);
+    // Never grown afterwards: the flags cannot move, and the registry keeps their addresses.
+    std::vector<std::optional<atat::Attribute<bool>>>(2 * channelCount).swap(channelAttributes_);
     for (size_t channel = 0; channel < channelCount; ++channel) {
         const char* name = topology->channelNames.nameOf(channel).c_str();
         const uint8_t usage = usages[channel];
-        channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
-            kAttrIsSourceChannel, name, false, usage == kSourceChannel, nullptr,
-            &channelUsageHooks_, &channelUsageHooks_));
-        channelAttributes_.push_back(std::make_unique<atat::Attribute<bool>>(
-            kAttrIsConfigurationChannel, name, false, usage == kConfigurationChannel, nullptr,
-            &channelUsageHooks_, &channelUsageHooks_));
+        channelAttributes_[2 * channel].emplace(kAttrIsSourceChannel, name, false,
+                                                usage == kSourceChannel, nullptr,
+                                                &channelUsageHooks_, &channelUsageHooks_);
+        channelAttributes_[2 * channel + 1].emplace(kAttrIsConfigurationChannel, name, false,
+                                                    usage == kConfigurationChannel, nullptr,
+                                                    &channelUsageHooks_, &channelUsageHooks_);
     }
     // In the registry's key order (identifier, then caseless channel name) the registry merges
     // them into its table in one pass: a device attribute alone, a channel flag in the
@@ -94,7 +95,7 @@ AttributeContainer::AttributeContainer(kzhx6::iInterfaceProxy_switch* proxy,
             continue;
         }
         for (const size_t channel : topology->channelsByCaselessName) {
-            order.push_back(channelAttributes_[2 * channel + group.flag].get());
+            order.push_back(&*channelAttributes_[2 * channel + group.flag]);
         }
     }
     // All or none: a duplicate, which belongs to another, leaves the registry as it was.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "atat/Attribute.h"
@@ -49,7 +50,8 @@ private:
     atat::Attribute<bool> isDebounced_;
     atat::Attribute<bool> infinitePowerBudget_;
     // Per channel in index order: source flag, configuration flag.
-    std::vector<std::unique_ptr<atat::Attribute<bool>>> channelAttributes_;
+    // Two flags per channel in one block, built in place: a session opens with hundreds.
+    std::vector<std::optional<atat::Attribute<bool>>> channelAttributes_;
     atat::AttributeRegistry* registry_;
     // Every attribute above, in the order they were added to the registry.
     std::vector<iattr::AttributeBaseInterface*> registered_;
