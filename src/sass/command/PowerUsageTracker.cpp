@@ -1,5 +1,7 @@
 #include "sass/command/PowerUsageTracker.h"
 
+#include <cstring>
+
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "sass/command/CommandErrors.h"
@@ -8,14 +10,25 @@ namespace sass {
 
 namespace {
 
-// Runs before every filtered relay action list: a plain loop over the bytes, which the compiler
-// turns into a few vector steps, instead of a virtual end() per relay.
+// Runs before every filtered relay action list, over every relay of the module: eight relay
+// bytes at a time, the non-zero ones found by their high bits and added up by one multiplication.
 uint64_t closedRelays(const RelayStates& relayStates) {
-    const RelayState* state = relayStates.begin();
+    static_assert(sizeof(RelayState) == 1, "one byte per relay");
+    constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(relayStates.begin());
     const size_t count = relayStates.size();
     uint64_t closed = 0;
-    for (size_t index = 0; index < count; ++index) {
-        closed += state[index].isClosed() ? 1U : 0U;
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + index, sizeof(word));
+        // High bit of each byte: set when any bit of that byte is.
+        const uint64_t nonZero = (((word & kLowBits) + kLowBits) | word) >> 7 & kOnes;
+        closed += (nonZero * kOnes) >> 56;
+    }
+    for (; index < count; ++index) {
+        closed += bytes[index] != 0 ? 1U : 0U;
     }
     return closed;
 }

@@ -140,6 +140,24 @@ TEST(PowerUsageTrackerTest, CountsFromTheClosedRelays) {
     EXPECT_EQ(tracker.current(), 3u);
 }
 
+// Every byte value that is not 0 counts as closed, at any place of a block of any length,
+// including the places after the last whole group of eight.
+TEST(PowerUsageTrackerTest, CountsEveryNonZeroByteAsClosed) {
+    for (size_t length = 1; length <= 41; ++length) {
+        for (const uint8_t closed : {1, 2, 0x7F, 0x80, 0x81, 0xFE, 0xFF}) {
+            std::vector<uint8_t> states(length, 0);
+            uint64_t expected = 0;
+            for (size_t index = 0; index < length; index += 1 + index % 3) {
+                states[index] = closed;
+                ++expected;
+            }
+            kztest::RelayStatesBuffer relays(states);
+            const PowerUsageTracker tracker(std::numeric_limits<uint64_t>::max(), relays.view());
+            EXPECT_EQ(tracker.current(), expected) << "length " << length << " byte " << +closed;
+        }
+    }
+}
+
 TEST(PowerUsageTrackerTest, ALimitOfZeroRefusesTheFirstClose) {
     kztest::RelayStatesBuffer relays({0});
     PowerUsageTracker tracker(0, relays.view());
