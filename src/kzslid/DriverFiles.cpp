@@ -149,6 +149,11 @@ void readProductVersion(const char* component, const char* productDirectory,
             return;
         }
     }
+    // A cut path can name a directory, which opens but cannot be read: that is no version file.
+    if (std::ferror(file.get()) != 0) {
+        out.clear();
+        status.setCode(kVersionFileNotFound);
+    }
 }
 
 }  // namespace kzsysq

@@ -188,6 +188,13 @@ TEST_F(ProductVersionTest, LongPathsAreCutTo99Characters) {
     fs::remove(cut);
     EXPECT_EQ("", read(component.c_str(), product.c_str(), status));
     EXPECT_EQ(static_cast<int32_t>(0xBFFA9171u), status.code);
+
+    // A cut path that names a directory opens, but holds no version.
+    fs::create_directories(cut);
+    OwnedStatus directory;
+    EXPECT_EQ("", read(component.c_str(), product.c_str(), directory));
+    EXPECT_EQ(static_cast<int32_t>(0xBFFA9171u), directory.code);
+    fs::remove(cut);
 }
 
 }  // namespace
