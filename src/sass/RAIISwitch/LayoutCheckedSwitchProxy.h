@@ -25,10 +25,13 @@ public:
     // None is owned; all outlive the proxy.
     LayoutCheckedSwitchProxy(kzhx6::iInterfaceProxy_switch& inner, const SwitchState& state,
                              const MappedLayout& layout)
-        : inner_(inner),
-          state_(state),
-          layout_(layout),
-          logged_(dynamic_cast<const ChangeLoggedBufferInterface*>(&inner)) {}
+        : LayoutCheckedSwitchProxy(inner, state, layout,
+                                   dynamic_cast<const ChangeLoggedBufferInterface*>(&inner)) {}
+    // logged: inner as a module that keeps a change log, or null; for a caller that has already
+    // looked it up, as the cross-cast costs as much as a small lock.
+    LayoutCheckedSwitchProxy(kzhx6::iInterfaceProxy_switch& inner, const SwitchState& state,
+                             const MappedLayout& layout, const ChangeLoggedBufferInterface* logged)
+        : inner_(inner), state_(state), layout_(layout), logged_(logged) {}
 
     void lock(nKZVOLDS100::tStatus& status) override;
 

@@ -95,7 +95,8 @@ RAIISwitch::RAIISwitch(kzhx6::iInterfaceProxy_switch* proxy,
             raiseNotInitialized(
                 "The SwitchStateBuffer does not hold the state of its topology - Reset the Switch");
         }
-        checkedProxy_ = std::make_unique<LayoutCheckedSwitchProxy>(*proxy, *state_, layout_);
+        checkedProxy_ = std::make_unique<LayoutCheckedSwitchProxy>(*proxy, *state_, layout_,
+                                                                   mapping_->loggedDevice());
     } catch (...) {
         state_.reset();
         mapping_.reset();

@@ -28,6 +28,10 @@ public:
     size_t size() const { return size_; }
     // Where the views over a logged mapping note their writes; null when the device keeps none.
     SwitchStateChangeLog* changeLog() const { return changes_; }
+    // The device as one that keeps a change log, when the mapping is logged; else null.
+    const ChangeLoggedBufferInterface* loggedDevice() const {
+        return changes_ != nullptr ? loggedDevice_ : nullptr;
+    }
 
 private:
     void unmap();
