@@ -1,36 +1,28 @@
 #pragma once
 
-#include <cstdint>
-
-#include "atut/RecursiveMutex.h"
-#include "kzslid/ipc/Semaphore.h"
+#include <pthread.h>
 
 namespace miivi {
 
-// Readers share, writers exclude everyone; readers go first while any reader is inside, and
-// read locks nest. The semaphore is the writer lock, which the first reader takes for all
-// readers; the mutex guards only the reader count. A creation failure throws.
+// Readers share, writers exclude everyone; readers go first while any reader is inside (a
+// waiting writer holds no new reader back), and read locks nest. Every export looks its session
+// up under the read lock, so an uncontended read lock must cost no more than an atomic update;
+// a mutex-and-semaphore pair costs several kernel-assisted lock operations per lookup. A
+// creation failure throws the platform's mutex failure (-52003).
 class ReaderWriterLock {
 public:
     ReaderWriterLock();
+    ~ReaderWriterLock();
     ReaderWriterLock(const ReaderWriterLock&) = delete;
     ReaderWriterLock& operator=(const ReaderWriterLock&) = delete;
 
-    void lockRead();
-    void unlockRead();
-    void lockWrite() { writer_.wait(); }
-    void unlockWrite() { writer_.post(); }
+    void lockRead() { pthread_rwlock_rdlock(&lock_); }
+    void unlockRead() { pthread_rwlock_unlock(&lock_); }
+    void lockWrite() { pthread_rwlock_wrlock(&lock_); }
+    void unlockWrite() { pthread_rwlock_unlock(&lock_); }
 
 private:
-    // Built before the members so that their creation failures land in it.
-    struct Creation {
-        nKZVOLDS100::tStatus status;
-    };
-
-    Creation creation_;
-    int32_t readers_ = 0;
-    atut::RecursiveMutex mutex_;
-    nKZVOLD000::tSemaphore writer_;
+    pthread_rwlock_t lock_{};
 };
 
 class ReadLock {
