@@ -1,9 +1,10 @@
 // What the IVI driver adds to the main road: kzSwitchHX6_Connect then kzSwitchHX6_Disconnect of
 // one pair on a simulated IVI session, beside kzhx6_connect then kzhx6_disconnect of the same
 // pair on a simulated core session of the same topology. The driver's share per call: the
-// engine's session lock, the registry lookup of the driver session, both channel names (physical
-// names, which the session remembers once the engine has coerced them), the joined path text and
-// the status record that the binding passes to the same core export. One iteration is one
+// engine's session lock, the registry lookup of the driver session (a shared read lock), both
+// channel names (physical names, which the session remembers once the engine has coerced them,
+// and the joined path of the last pair of them), the path text and the status record that the
+// binding passes to the same core export. One iteration is one
 // connect plus one disconnect. Run it as build/bench/run_driverBenchmark, which points the
 // libraries at data/topology and the driver's session table at a state directory in the build
 // tree.

@@ -139,6 +139,30 @@ TEST_F(ChannelListsTest, RememberedNamesAreOnlyThoseTheEngineKeptAsTheyAre) {
     EXPECT_EQ(ivistandin_callCount(), 0);
 }
 
+// Switching one pair of physical names on and off again asks the engine nothing; another
+// pair, a spelling that trims differently or a pair with a virtual name is still looked up, so
+// a virtual name pointed elsewhere takes effect at once.
+TEST_F(ChannelListsTest, APairOfRememberedNamesJoinsAgainWithoutTheEngine) {
+    PhysicalChannelNames names;
+    EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
+    ivistandin_clearCalls();
+    EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
+    EXPECT_EQ(names.joinPath(ivi, "D", "A"), "D->A");
+    EXPECT_EQ(names.joinPath(ivi, " D", "A"), "D->A");
+    EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
+    EXPECT_EQ(ivistandin_callCount(), 0);
+
+    EXPECT_EQ(names.joinPath(ivi, "A", "b"), "A->B");
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "b", "C"));
+    ivistandin_clearCalls();
+    EXPECT_EQ(names.joinPath(ivi, "A", "b"), "A->C");
+    EXPECT_EQ(coerced(), std::vector<std::string>{"b"});
+
+    // A pair with a missing name is never taken for the remembered one.
+    EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
+    EXPECT_EQ(names.joinPath(ivi, "A", nullptr), "A->");
+}
+
 TEST(RequireSingleRelayNameTest, RefusesNullAndListsOnly) {
     EXPECT_NO_THROW(requireSingleRelayName(""));
     EXPECT_NO_THROW(requireSingleRelayName(" K1 "));

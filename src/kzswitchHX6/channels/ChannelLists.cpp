@@ -105,29 +105,46 @@ std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, cons
 
 std::string PhysicalChannelNames::resolve(miivi::IviWrapperInterface& ivi, const char* name) {
     std::string scratch;
-    return std::string(physicalName(ivi, name, scratch));
+    bool kept = false;
+    return std::string(physicalName(ivi, name, scratch, kept));
 }
 
 std::string PhysicalChannelNames::joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
                                            const char* channel2) {
+    if (lastPair_ && channel1 != nullptr && channel2 != nullptr &&
+        lastPair_->channel1 == channel1 && lastPair_->channel2 == channel2) {
+        return lastPair_->path;
+    }
     // The second channel first: the order in which the pair has always reached the engine.
     std::string scratch2;
-    const std::string_view second = physicalName(ivi, channel2, scratch2);
+    bool secondKept = false;
+    const std::string_view second = physicalName(ivi, channel2, scratch2, secondKept);
     std::string scratch1;
-    const std::string_view first = physicalName(ivi, channel1, scratch1);
-    std::string path;
-    path.reserve(first.size() + 2 + second.size());
-    return path.append(first).append("->").append(second);
+    bool firstKept = false;
+    const std::string_view first = physicalName(ivi, channel1, scratch1, firstKept);
+    std::string path(first.size() + 2 + second.size(), '\0');
+    first.copy(path.data(), first.size());
+    path[first.size()] = '-';
+    path[first.size() + 1] = '>';
+    second.copy(path.data() + first.size() + 2, second.size());
+    // Only a pair of kept names may skip the engine next time; a virtual name must ask again.
+    if (firstKept && secondKept) {
+        lastPair_ = JoinedPair{channel1, channel2, path};
+    }
+    return path;
 }
 
 std::string_view PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& ivi,
-                                                    const char* name, std::string& scratch) {
+                                                    const char* name, std::string& scratch,
+                                                    bool& kept) {
+    kept = false;
     if (name == nullptr) {
         return std::string_view();
     }
     const std::string_view bare = trimmed(name);
     const auto known = known_.find(bare);
     if (known != known_.end()) {
+        kept = true;
         return *known;
     }
     ViConstString converted = nullptr;
@@ -138,8 +155,9 @@ std::string_view PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& 
     }
     // The engine records a warning on every call, so only a plain success is remembered.
     if (rc == VI_SUCCESS && bare == converted) {
-        const std::string& kept = names_.emplace_back(bare);
-        return *known_.insert(kept).first;
+        const std::string& stored = names_.emplace_back(bare);
+        kept = true;
+        return *known_.insert(stored).first;
     }
     scratch = converted;
     return scratch;

@@ -5,6 +5,7 @@
 // in "[" and "]". Only single channel names are trimmed; every failure throws.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,13 +32,22 @@ public:
                          const char* channel2);
 
 private:
-    // The physical name, in the kept names or else in scratch.
+    // The physical name, in the kept names (kept then true) or else in scratch.
     std::string_view physicalName(miivi::IviWrapperInterface& ivi, const char* name,
-                                  std::string& scratch);
+                                  std::string& scratch, bool& kept);
+
+    // The last pair of kept names joined, as the caller spelled it: switching one pair on and
+    // off again, the common case, then costs two comparisons.
+    struct JoinedPair {
+        std::string channel1;
+        std::string channel2;
+        std::string path;
+    };
 
     // Node storage: the names do not move while views of them are kept.
     std::deque<std::string> names_;
     std::unordered_set<std::string_view> known_;
+    std::optional<JoinedPair> lastPair_;
 };
 
 // Refuses NULL and a name that lists more than one relay.
