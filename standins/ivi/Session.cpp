@@ -98,15 +98,18 @@ SessionPtr createSession() {
 
 SessionPtr findSession(ViSession vi) {
     Registry& registry = theRegistry();
-    if (lastLookup.session && lastLookup.vi == vi && lastLookup.changes == registry.changes) {
-        return lastLookup.session;
+    // Every mention of a thread-local object of a shared library asks the loader for its
+    // address: once is enough.
+    LastLookup& last = lastLookup;
+    if (last.session && last.vi == vi && last.changes == registry.changes) {
+        return last.session;
     }
     std::lock_guard<std::mutex> hold(registry.mutex);
     const auto found = registry.sessions.find(vi);
     if (found == registry.sessions.end()) {
         return nullptr;
     }
-    lastLookup = LastLookup{registry.changes, vi, found->second};
+    last = LastLookup{registry.changes, vi, found->second};
     return found->second;
 }
 
