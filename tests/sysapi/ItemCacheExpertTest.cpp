@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "kzcom/CkzBStr.h"
 #include "kzcom/ComPtr.h"
 #include "sysapi/DeviceTestItem.h"
+#include "sysapi/FailingAllocation.h"
 #include "sysapix/HResultException.h"
 #include "sysapix/cache/ItemCache.h"
 #include "sysapix/cache/ItemCacheExpert.h"
@@ -272,6 +274,25 @@ TEST_F(ItemCacheExpertTest, AllPropertiesRefreshEachItemAndKeepTheCacheOrder) {
     }
     EXPECT_EQ(record("A").refreshes, 1);
     EXPECT_EQ(record("B").refreshes, 1);
+}
+
+TEST_F(ItemCacheExpertTest, NoMemoryForAllPropertiesKeepsNoItemAlive) {
+    cache.refresh();
+    // The cache hands out its references in a block of this size; the expert's own block of
+    // as many holders is the next one.
+    sysapitest::failingAllocationPasses = 1;
+    sysapitest::failingAllocationSize = 2 * sizeof(void*);
+    std::vector<IpqSysPropertyBag4*> bags;
+    EXPECT_THROW(expert.getAllItemProperties(bags), std::bad_alloc);
+    EXPECT_EQ(sysapitest::failingAllocationSize, 0u) << "the allocation did not fail";
+    sysapitest::failingAllocationSize = 0;
+    EXPECT_TRUE(bags.empty());
+
+    cache.removeItem("A");
+    cache.removeItem("B");
+    cache.refresh();
+    EXPECT_EQ(record("A").alive, 0);
+    EXPECT_EQ(record("B").alive, 0);
 }
 
 TEST_F(ItemCacheExpertTest, DiagnosticsReachTheItemWithTheirArguments) {

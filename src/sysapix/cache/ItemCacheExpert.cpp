@@ -47,7 +47,15 @@ void ItemCacheExpert::getAllItemProperties(std::vector<IpqSysPropertyBag4*>& bag
     std::vector<SharedRef<Item>> items;
     {
         std::vector<SharedPtrHelper<Item>*> held = itemCache_->getItems();
-        items.reserve(held.size());
+        try {
+            items.reserve(held.size());
+        } catch (...) {
+            // The references are ours until wrapped: drop them rather than leak every item.
+            for (SharedPtrHelper<Item>* holder : held) {
+                holder->release();
+            }
+            throw;
+        }
         for (SharedPtrHelper<Item>* holder : held) {
             items.emplace_back(holder);
         }
