@@ -160,6 +160,16 @@ TEST_F(ItemCacheExpertTest, AsynchronousRefreshAnswersPendingAndNotifiesAChangeF
     EXPECT_EQ(record("A").alive, 0);
 }
 
+TEST_F(ItemCacheExpertTest, PendingRefreshNamesItsFixedThrowSite) {
+    try {
+        expert.getItemPropertiesByTags("A", {kReadingTag}, true);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const sysapix::RefreshPendingException& error) {
+        EXPECT_STREQ(error.details(), R"({"file":"sysapix/cache/ItemCacheExpert","line":121,)"
+                                      R"("component":"kzswitch_sae"})");
+    }
+}
+
 TEST_F(ItemCacheExpertTest, SynchronousRefreshReadsTheDeviceAndNotifiesOnlyAChange) {
     const std::vector<uint32_t> asked = {kReadingTag, kNameTag, kReadingTag};
     EXPECT_EQ(readingOf(expert.getItemPropertiesByTags("A", asked, false)), 0u);

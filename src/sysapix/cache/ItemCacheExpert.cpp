@@ -14,6 +14,10 @@ namespace {
 // handlesProperty: served, and read from the device.
 constexpr int32_t kServedFromDevice = 2;
 
+// The fixed throw site that callers read from the pending refresh's details in every build.
+const SourceLocation kRefreshPendingSite{"sysapix/cache/ItemCacheExpert", 121,
+                                         ::kzerr::kComponentName};
+
 // The item of `name` as of a fresh refresh of the cache, released when the holder goes.
 SharedRef<Item> findItem(ItemCacheInterface& cache, const std::string& name) {
     cache.refresh();
@@ -88,7 +92,7 @@ IpqSysPropertyBag4* ItemCacheExpert::getItemPropertiesByTags(const std::string& 
     if (!deviceTags.empty()) {
         if (asynchronous) {
             taskQueue_->post(makeTask(AsyncAttributeUpdater(notifications_, item.get(), tags)));
-            throw RefreshPendingException(SYSAPIX_SOURCE_LOCATION());
+            throw RefreshPendingException(kRefreshPendingSite);
         }
         if (item->updateProperties(deviceTags)) {
             notifications_->notify(kItemChanged, item->getName());
