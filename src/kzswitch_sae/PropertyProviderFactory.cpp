@@ -21,6 +21,7 @@
 #include "kzjsonlh/JsonAccess.h"
 #include "kzswitch_sae/RelayTestPropertyProvider.h"
 #include "kzswitch_sae/SwitchKeys.h"
+#include "kzswitch_sae/SystemAPIExpertInfo.h"
 
 namespace kzswitch_sae {
 namespace {
@@ -41,7 +42,6 @@ using ModelInfoProvider =
                                                 kPersistentStorage>;
 
 constexpr int32_t kHardCodedValue102a = 110000;
-constexpr char kExpertName[] = "kz-switch";
 
 }  // namespace
 
@@ -72,8 +72,8 @@ kzjsonconfig_sae::PropertyProviderInterface* PropertyProviderFactory::create(con
         kzjsonlh::getUInt32Member(entry.get(kPersistentStorage), kzjsonconfig::keys::subsystem_id);
 
     auto tree = std::make_unique<CompositePropertyProvider>();
-    tree->addProvider(
-        std::make_unique<HardCodedPropertyProvider>(kHardCodedValue102a, kExpertName, true, 1));
+    tree->addProvider(std::make_unique<HardCodedPropertyProvider>(
+        kHardCodedValue102a, SystemAPIExpertInfo::kName, true, 1));
     tree->addProvider(std::make_unique<GeneralPropertyProvider>(token, configuration_, entry));
     tree->addProvider(std::make_unique<ModelInfoProvider>(entry, *mapper_));
     tree->addProvider(

@@ -21,6 +21,7 @@
 #include "kzswitch_sae/HardwareDeviceFactory.h"
 #include "kzswitch_sae/PropertyProviderFactory.h"
 #include "kzswitch_sae/SwitchModels.h"
+#include "kzswitch_sae/SystemAPIExpertInfo.h"
 #include "kzswitch_sae/deviceInterface/CreateNewSimulatedItem.h"
 
 namespace kzswitch_sae {
@@ -39,6 +40,9 @@ public:
     // directory, merged with the driver's modules. A missing PXI query library is no failure:
     // everything then runs without it. Other failures are thrown and undo what was built.
     SystemAPIExpertObjects();
+
+    // The name under which the generic expert answers.
+    static constexpr const char* kExpertName = SystemAPIExpertInfo::kName;
 
     const std::string configurationDirectory;
     const std::string configurationFilePath;

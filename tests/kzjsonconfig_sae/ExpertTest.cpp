@@ -221,6 +221,11 @@ TEST_F(ExpertTest, UnwatchableDeviceNodeRootFailsTheFirstItemCallAndLeavesNoThre
     EXPECT_TRUE(expertRunning()) << ::testing::PrintToString(expertThreads());
 }
 
+TEST_F(ExpertTest, TheRealExpertAnswersWithTheNameOfItsObjects) {
+    TestExpert expert(&handler);
+    EXPECT_EQ(expert.getName(), "kz-test-expert");
+}
+
 TEST_F(ExpertTest, AsynchronousQueryAnswersPendingAndTheWorkerNotifiesAChange) {
     editConfiguration(configurationFolder, [](auto& data) { putEntry(data, "A", "Alpha"); });
     TestExpert expert(&handler);

@@ -116,6 +116,9 @@ inline void putEntry(kzjsonconfig::ConfigurationData& data, const char* token, c
 // A small composition root: the configuration file in the test's folder, no reported devices,
 // test items over the shared configuration.
 struct TestExpertObjects {
+    // Not the switch expert's name: the generic expert must answer with its objects' name.
+    static constexpr const char* kExpertName = "kz-test-expert";
+
     std::string configurationDirectory = ExpertSetting::current().folder;
     std::string configurationFilePath = configurationDirectory + "/kzswitch.config";
     kzjsonconfig::LockableFile configurationFile{configurationFilePath.c_str(), true};

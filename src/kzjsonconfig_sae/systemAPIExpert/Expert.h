@@ -23,13 +23,11 @@
 
 namespace kzjsonconfig_sae {
 
-// The expert's name, whatever switch family its objects serve.
-inline constexpr char kExpertName[] = "kz-switch";
-
 // The real expert over a composition root `Objects`, which it builds first and destroys last.
-// Objects has the members configurationDirectory (std::string), watchedInterfaceNames (a
-// vector of const char*), configuration (a synchronized configuration), itemFactory,
-// configurationFile, deviceIteratorFactory, attributeProvider, policy and createNewItem.
+// Objects names the expert in its static text kExpertName and has the members
+// configurationDirectory (std::string), watchedInterfaceNames (a vector of const char*),
+// configuration (a synchronized configuration), itemFactory, configurationFile,
+// deviceIteratorFactory, attributeProvider, policy and createNewItem.
 //
 // The constructor returns with seven threads running, started in this order: three workers
 // "kzswitch_sae::Worker", the directory poller "kzswitch_sae", the plug-and-play worker and
@@ -85,7 +83,7 @@ public:
     void getGUID(_GUID* /*guid*/) override {}
     std::string getProductName() override { return std::string(); }
     std::string getVersion() override { return std::string(); }
-    std::string getName() override { return kExpertName; }
+    std::string getName() override { return Objects::kExpertName; }
 
     void getItemNames(std::vector<std::string>& names) override {
         cacheExpert_.getItemNames(names);
