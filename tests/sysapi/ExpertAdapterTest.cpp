@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "errors/Exception.h"
+#include "sysapi/FailingAllocation.h"
 #include "sysapihost/BagReader.h"
 #include "sysapihost/Collector.h"
 #include "sysapihost/ComRef.h"
@@ -629,6 +630,57 @@ TEST_F(ExpertAdapterTest, AnswersOfChangesCarryTheExpertsResults) {
     scripted.calls.clear();
     EXPECT_EQ(adapter().SetItemProperties(kName, notABag.get(), &number), kE_UNEXPECTED);
     EXPECT_EQ(scripted.calls, std::vector<std::string>{"translateCurrentException"});
+}
+
+TEST_F(ExpertAdapterTest, AMessageThatCannotBeCopiedOutLeavesNothingHandedOut) {
+    ScriptedExpert& scripted = initialized();
+    scripted.tagsOut = {10};
+    // A message long enough that only its wide copy allocates this size.
+    scripted.messageOut = std::string(777, 'm');
+    const std::size_t wideCopy = (scripted.messageOut.size() + 1) * sizeof(wchar_t);
+
+    const Call calls[] = {
+        {"ValidateItemProperties",
+         [](Adapter& a, IUnknown* b) {
+             IpqSysEnumPropertyTag* tags = nullptr;
+             wchar_t* text = nullptr;
+             const HRESULT answer = a.ValidateItemProperties(kName, b, &tags, &text);
+             EXPECT_EQ(tags, nullptr);
+             EXPECT_EQ(text, nullptr);
+             return answer;
+         }},
+        {"ValidateNewItem",
+         [](Adapter& a, IUnknown* b) {
+             IpqSysEnumPropertyTag* tags = nullptr;
+             wchar_t* text = nullptr;
+             const HRESULT answer = a.ValidateNewItem(b, &tags, &text);
+             EXPECT_EQ(tags, nullptr);
+             EXPECT_EQ(text, nullptr);
+             return answer;
+         }},
+        {"CreateItem",
+         [](Adapter& a, IUnknown* b) {
+             IpqSysPropertyBag4* created = nullptr;
+             wchar_t* text = nullptr;
+             const HRESULT answer = a.CreateItem(b, &text, &created);
+             EXPECT_EQ(created, nullptr);
+             EXPECT_EQ(text, nullptr);
+             return answer;
+         }},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.what);
+        sysapitest::failingAllocationPasses = 0;
+        sysapitest::failingAllocationSize = wideCopy;
+        EXPECT_EQ(call.run(adapter(), bag.get()), kE_OUTOFMEMORY);
+        EXPECT_EQ(sysapitest::failingAllocationSize, 0u) << "the copy did not fail";
+        sysapitest::failingAllocationSize = 0;
+    }
+    // The bag that the expert made has only the expert's own reference left; a leaked
+    // enumerator shows in the sanitizer build.
+    ASSERT_FALSE(scripted.bagsMade.empty());
+    EXPECT_EQ(scripted.bagsMade.back()->AddRef(), 2u);
+    scripted.bagsMade.back()->Release();
 }
 
 TEST_F(ExpertAdapterTest, ASecondInitializeReplacesTheExpertAndShutdownSilencesTheSink) {

@@ -317,7 +317,13 @@ public:
             *bag = nullptr;
             std::string text;
             *bag = expert().createItem(handle, text);
-            return copyMessageOut(text, message);
+            const HRESULT copied = copyMessageOut(text, message);
+            if (copied != kzcom::kS_OK && *bag != nullptr) {
+                // The caller releases nothing of a failed call.
+                (*bag)->Release();
+                *bag = nullptr;
+            }
+            return copied;
         } catch (...) {
             return hresultFromCurrentException(message);
         }
@@ -487,7 +493,13 @@ private:
         if (created != kzcom::kS_OK) {
             return created;
         }
-        return copyMessageOut(text, message);
+        const HRESULT copied = copyMessageOut(text, message);
+        if (copied != kzcom::kS_OK) {
+            // The caller releases nothing of a failed call.
+            (*out)->Release();
+            *out = nullptr;
+        }
+        return copied;
     }
 
     SyncNotificationHandler handler_;
