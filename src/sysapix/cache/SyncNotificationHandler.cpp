@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "kzcom/ComPtr.h"
-#include "sysapix/WideText.h"
 #include "sysapix/enum/CpqSysEnumItemNamesSTL.h"
 
 namespace sysapix {
@@ -68,15 +67,8 @@ void SyncNotificationHandler::notify(uint32_t kind, const std::vector<std::strin
 
 void SyncNotificationHandler::deliver(IpqSysNotificationHandler* sink, uint32_t kind,
                                       const std::vector<std::string>& names) {
-    auto wide = std::make_unique<NameList>();
-    wide->reserve(names.size());
-    for (const std::string& name : names) {
-        const std::wstring text = utf8ToWideString(name);
-        wide->emplace_back(text.data(), text.size());
-    }
-    std::unique_ptr<const NameList> list(std::move(wide));
     kzcom::ComPtr<IpqSysEnumStringList> enumerator;
-    const HRESULT created = createNameEnumerator(std::move(list), enumerator.out());
+    const HRESULT created = createNameEnumerator(names, enumerator.out());
     if (created < 0) {
         return;  // no memory for the enumerator: the notification is lost like any other
     }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kz/vbt/Vector.h"
 #include "kz/vbt/WideString.h"
@@ -45,5 +47,9 @@ inline HRESULT createNameEnumerator(std::unique_ptr<const NameList> names,
                                     IpqSysEnumStringList** out) {
     return CpqSysEnumItemNamesSTL<NameList>::create(names, out);
 }
+
+// The same over UTF-8 names, in their order; E_OUTOFMEMORY when the copy cannot be made.
+HRESULT createNameEnumerator(const std::vector<std::string>& names,
+                             IpqSysEnumStringList** out) noexcept;
 
 }  // namespace sysapix

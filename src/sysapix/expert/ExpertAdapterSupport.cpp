@@ -6,7 +6,6 @@
 #include "kzcom/CkzBStr.h"
 #include "sysapix/HResultException.h"
 #include "sysapix/WideText.h"
-#include "sysapix/enum/CpqSysEnumItemNamesSTL.h"
 #include "sysapix/enum/CpqSysEnumPropertyTagsSTL.h"
 
 namespace sysapix {
@@ -34,21 +33,6 @@ HRESULT copyTextOut(const std::string& text, wchar_t** out) noexcept {
 
 HRESULT copyMessageOut(const std::string& text, wchar_t** out) noexcept {
     return out != nullptr ? copyTextOut(text, out) : kzcom::kS_OK;
-}
-
-HRESULT createNameEnumerator(const std::vector<std::string>& names,
-                             IpqSysEnumStringList** out) noexcept {
-    try {
-        auto list = std::make_unique<NameList>();
-        list->reserve(names.size());
-        for (const std::string& name : names) {
-            const std::wstring wide = utf8ToWideString(name);
-            list->emplace_back(wide.data(), wide.size());
-        }
-        return createNameEnumerator(std::unique_ptr<const NameList>(std::move(list)), out);
-    } catch (...) {
-        return kzcom::kE_OUTOFMEMORY;
-    }
 }
 
 HRESULT createTagEnumerator(const std::set<uint32_t>& tags, IpqSysEnumPropertyTag** out) noexcept {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sysapix/SysApiInterfaces.h"
+#include "sysapix/enum/CpqSysEnumItemNamesSTL.h"
 
 // What the expert adapter does at the service's boundary besides calling the expert: texts out,
 // enumerators out, and the reading of the exception in flight. None of it throws.
@@ -17,10 +18,6 @@ HRESULT copyTextOut(const std::string& text, wchar_t** out) noexcept;
 
 // copyTextOut when `out` is given; 0 otherwise.
 HRESULT copyMessageOut(const std::string& text, wchar_t** out) noexcept;
-
-// A new name enumerator over `names`, in their order, with one reference in `*out`.
-HRESULT createNameEnumerator(const std::vector<std::string>& names,
-                             IpqSysEnumStringList** out) noexcept;
 
 // A new tag enumerator over `tags`, ascending, with one reference in `*out`.
 HRESULT createTagEnumerator(const std::set<uint32_t>& tags, IpqSysEnumPropertyTag** out) noexcept;

@@ -1,0 +1,24 @@
+#include "sysapix/enum/CpqSysEnumItemNamesSTL.h"
+
+#include <utility>
+
+#include "sysapix/WideText.h"
+
+namespace sysapix {
+
+HRESULT createNameEnumerator(const std::vector<std::string>& names,
+                             IpqSysEnumStringList** out) noexcept {
+    try {
+        auto list = std::make_unique<NameList>();
+        list->reserve(names.size());
+        for (const std::string& name : names) {
+            const std::wstring wide = utf8ToWideString(name);
+            list->emplace_back(wide.data(), wide.size());
+        }
+        return createNameEnumerator(std::unique_ptr<const NameList>(std::move(list)), out);
+    } catch (...) {
+        return kzcom::kE_OUTOFMEMORY;
+    }
+}
+
+}  // namespace sysapix
