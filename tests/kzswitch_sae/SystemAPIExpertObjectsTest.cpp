@@ -1,5 +1,6 @@
 // The switch expert's composition root over the stand-in driver, with the standard directories
 // moved below the test's relocation root and no PXI query library on the loader path.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,12 @@
 namespace {
 
 TEST(SystemAPIExpertObjectsTest, LoadsTheSharedFileWithTheDriversModulesAndNoPxiLibrary) {
+    // The test sets no stand-in on the loader path, so only a PXI query library installed on
+    // this machine can load; the fallback naming cannot be seen then.
+    if (void* installed = ::dlopen("libkzqpxi.so.1", RTLD_LAZY | RTLD_LOCAL)) {
+        ::dlclose(installed);
+        GTEST_SKIP() << "a PXI query library is installed on this machine";
+    }
     const std::string directory = kztest::makeConfigurationDirectory();
     std::filesystem::remove(directory + "/kzswitch.config");
     kzdriver::DeviceTree tree;
