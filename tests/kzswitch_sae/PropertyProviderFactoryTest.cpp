@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +23,7 @@
 #include "sysapihost/BagReader.h"
 #include "sysapihost/HostBag.h"
 #include "sysapix/HResultException.h"
+#include "sysapix/propbag/CpqDynamicPropertyBag.h"
 #include "sysapix/propbag/PropertyBagHandle.h"
 
 namespace kzswitch_sae {
@@ -115,6 +117,41 @@ constexpr uint32_t kChildTags[] = {0x101e000,      0x101f000, kModelName, 0x1018
                                    0x1075000,      0x1085000, 0x104a000,  kDebugConfiguration,
                                    kInterfacePath, kTopology};
 
+// The plug-in's own bag, which also keeps the tags in the order they were written.
+class OrderRecordingBag : public CpqDynamicPropertyBag {
+public:
+    std::vector<uint32_t> order;
+
+    HRESULT SetBool(uint32_t tag, int32_t value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetBool(tag, value);
+    }
+    HRESULT SetInt32(uint32_t tag, int32_t value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetInt32(tag, value);
+    }
+    HRESULT SetUInt32(uint32_t tag, uint32_t value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetUInt32(tag, value);
+    }
+    HRESULT SetDouble(uint32_t tag, double value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetDouble(tag, value);
+    }
+    HRESULT SetGUID(uint32_t tag, _GUID value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetGUID(tag, value);
+    }
+    HRESULT SetString(uint32_t tag, const wchar_t* text) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetString(tag, text);
+    }
+    HRESULT SetTimestamp(uint32_t tag, const pqSysAttrTimestampUTC* value) override {
+        order.push_back(tag);
+        return CpqDynamicPropertyBag::SetTimestamp(tag, value);
+    }
+};
+
 TEST_F(PropertyProviderFactoryTest, EveryChildAnswersAndOnlyAKnownModelHasRelayTests) {
     const struct {
         const char* what;
@@ -151,6 +188,29 @@ TEST_F(PropertyProviderFactoryTest, EveryChildAnswersAndOnlyAKnownModelHasRelayT
                       c.relayTests ? kzjsonconfig_sae::kHandled : kzjsonconfig_sae::kNotHandled);
         }
     }
+}
+
+TEST_F(PropertyProviderFactoryTest, TheElevenChildrenWriteInTheirBindingOrder) {
+    stored_.source.add(kToken, persisted(), kVolatile);
+    const auto tree = create();
+    CKZComObject<OrderRecordingBag>* bag = nullptr;
+    ASSERT_EQ(CKZComObject<OrderRecordingBag>::CreateInstance(&bag), 0);
+    bag->AddRef();
+    tree->refresh();
+    tree->writeProperties(bag);
+
+    std::vector<uint32_t> expected(std::begin(kChildTags), std::end(kChildTags));
+    expected.push_back(kRelayTestKinds[0]);
+    // Each child's tag by where it was first written.
+    std::vector<uint32_t> written;
+    for (const uint32_t tag : bag->order) {
+        if (std::find(expected.begin(), expected.end(), tag) != expected.end() &&
+            std::find(written.begin(), written.end(), tag) == written.end()) {
+            written.push_back(tag);
+        }
+    }
+    bag->Release();
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(PropertyProviderFactoryTest, AnEntryWithoutAUsableModelNumberOrGoneGetsNoTree) {
