@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kzcom/ComPtr.h"
+#include "sysapi/RefusingItem.h"
 #include "sysapix/HResultException.h"
-#include "sysapix/cache/Item.h"
 #include "sysapix/propbag/CpqDynamicPropertyBag.h"
 
 namespace sysapix_test {
@@ -43,7 +43,7 @@ struct ItemRecord {
 // An item serving its name from the configuration (handlesProperty 1) and a device reading
 // (handlesProperty 2), which it reads again only in updateProperties. A rename names
 // `renamedOther` as the item whose alias had to give way.
-class DeviceTestItem final : public sysapix::Item {
+class DeviceTestItem final : public RefusingItem {
 public:
     DeviceTestItem(std::string name, TestDevice& device, ItemRecord& record,
                    std::string renamedOther = std::string())
@@ -82,7 +82,6 @@ public:
         result->SetUInt32(kReadingTag, cached_);
     }
     std::string getName() override { return name_; }
-    void unsupportedOperation() override { notImplemented(); }
     void rename(const std::string& newAlias, uint32_t flags, std::string* otherItem) override {
         record_.call("rename " + newAlias + " " + std::to_string(flags));
         if (!renamedOther_.empty()) {
@@ -109,23 +108,8 @@ public:
     void selfTest(uint32_t mode, std::string*) override {
         record_.call("selfTest " + std::to_string(mode));
     }
-    void selfCalibrate(std::string*) override { notImplemented(); }
-    std::string queryFirmwareText(bool, uint32_t) override { notImplemented(); }
-    void updateFirmwareFromImage(std::string*, bool, std::string*, kzcom::ComPtr<IUnknown>*,
-                                 bool*) override {
-        notImplemented();
-    }
-    void updateFirmwareToVersion(std::string*, bool, std::string*, bool*) override {
-        notImplemented();
-    }
-    void submitFirmwareText(std::string*) override { notImplemented(); }
-    void queryFirmwareState(int32_t*, int32_t*, std::string*) override { notImplemented(); }
 
 private:
-    [[noreturn]] static void notImplemented() {
-        throw sysapix::NotImplException(SYSAPIX_SOURCE_LOCATION());
-    }
-
     std::string name_;
     TestDevice& device_;
     ItemRecord& record_;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "sysapix/HResultException.h"
+#include "sysapi/RefusingItem.h"
 #include "sysapix/cache/Item.h"
 #include "sysapix/cache/ItemFactory.h"
 #include "sysapix/cache/SharedPtrHelper.h"
@@ -21,7 +21,7 @@ struct ItemLedger {
 };
 
 // An item that only knows its name and counts its invalidations.
-class FakeItem final : public sysapix::Item {
+class FakeItem final : public RefusingItem {
 public:
     FakeItem(std::string name, ItemLedger& ledger) : name_(std::move(name)), ledger_(ledger) {
         ++ledger_.made;
@@ -35,37 +35,9 @@ public:
     void invalidate() override { ++invalidations; }
     void refresh() override {}
     bool updateProperties(const std::vector<uint32_t>&) override { return false; }
-    void getProperties(kzcom::ComPtr<IpqSysPropertyBag4>&) override { notImplemented(); }
     std::string getName() override { return name_; }
-    void unsupportedOperation() override { notImplemented(); }
-    void rename(const std::string&, uint32_t, std::string*) override { notImplemented(); }
-    void validateProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, std::set<uint32_t>&,
-                            std::string*) override {
-        notImplemented();
-    }
-    void setProperties(IpqSysPropertyBag4*, const std::vector<uint32_t>&, bool*,
-                       std::string*) override {
-        notImplemented();
-    }
-    void reset(int32_t, bool*, std::string*) override { notImplemented(); }
-    void selfTest(uint32_t, std::string*) override { notImplemented(); }
-    void selfCalibrate(std::string*) override { notImplemented(); }
-    std::string queryFirmwareText(bool, uint32_t) override { notImplemented(); }
-    void updateFirmwareFromImage(std::string*, bool, std::string*, kzcom::ComPtr<IUnknown>*,
-                                 bool*) override {
-        notImplemented();
-    }
-    void updateFirmwareToVersion(std::string*, bool, std::string*, bool*) override {
-        notImplemented();
-    }
-    void submitFirmwareText(std::string*) override { notImplemented(); }
-    void queryFirmwareState(int32_t*, int32_t*, std::string*) override { notImplemented(); }
 
 private:
-    [[noreturn]] static void notImplemented() {
-        throw sysapix::NotImplException(SYSAPIX_SOURCE_LOCATION());
-    }
-
     std::string name_;
     ItemLedger& ledger_;
 };
