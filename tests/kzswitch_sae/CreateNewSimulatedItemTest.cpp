@@ -15,6 +15,7 @@
 #include "kzjsonconfig/PXIAliasFactory.h"
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/cJSONHolder.h"
+#include "kzswitch_sae/SimulatedRequest.h"
 #include "kzswitch_sae/SwitchModels.h"
 #include "kzswitch_sae/deviceInterface/CreateNewSimulatedItem.h"
 #include "sysapix/HResultException.h"
@@ -24,13 +25,13 @@
 namespace kzswitch_sae {
 namespace {
 
-constexpr uint32_t kSimulated = 0x1009000;
-constexpr uint32_t kVendor = 0x1004000;
-constexpr uint32_t kModel = 0x1006000;
-constexpr uint32_t kChassis = 0x100A000;
-constexpr uint32_t kSlot = 0x100B000;
-constexpr uint32_t kAlias = 0x101F000;
-constexpr uint32_t kTopology = 0x10004000;
+using kzswitch_sae_test::kAlias;
+using kzswitch_sae_test::kChassis;
+using kzswitch_sae_test::kModel;
+using kzswitch_sae_test::kSimulated;
+using kzswitch_sae_test::kSlot;
+using kzswitch_sae_test::kTopology;
+using kzswitch_sae_test::kVendor;
 
 // Stands for the conversion's standard bad cast in the outcome of a request.
 constexpr int64_t kBadCast = -1;
@@ -46,16 +47,8 @@ protected:
     void newRequest() {
         consumed_.clear();
         persisted_.reset(kzjsonlh::createObject());
-        IpqSysPropertyBag4* bag = nullptr;
-        ASSERT_EQ(CpqDynamicPropertyBag::create(&bag), 0);
-        request_.attach(bag);
-        bag->Release();
-        request_.set(kSimulated, true);
-        request_.set(kVendor, "korzel");
-        request_.set(kModel, "kz pxie-6611");
-        request_.set(kChassis, "PXI12");
-        request_.set(kSlot, int32_t{3});
-        request_.set(kTopology, "6611/2-Wire Quad 16x1 Mux");
+        // A model named in lower case is still found.
+        kzswitch_sae_test::newSimulatedRequest(request_, "kz pxie-6611");
     }
 
     void create() { chain_.create(request_, document_, consumed_, persisted_.get()); }

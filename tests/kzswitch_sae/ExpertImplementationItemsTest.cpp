@@ -24,6 +24,7 @@
 #include "kzjsonconfig_sae/systemAPIExpert/ExpertImplementation.h"
 #include "kzjsonlh/cJSONHolder.h"
 #include "kzswitch_sae/AttributeProvider.h"
+#include "kzswitch_sae/SimulatedRequest.h"
 #include "kzswitch_sae/SwitchModels.h"
 #include "kzswitch_sae/deviceInterface/CreateNewSimulatedItem.h"
 #include "sysapix/HResultException.h"
@@ -37,13 +38,13 @@ namespace {
 using kztest::MemoryDevice;
 using Strings = std::vector<std::string>;
 
-constexpr uint32_t kSimulated = 0x1009000;
-constexpr uint32_t kVendor = 0x1004000;
-constexpr uint32_t kModel = 0x1006000;
-constexpr uint32_t kChassis = 0x100A000;
-constexpr uint32_t kSlot = 0x100B000;
-constexpr uint32_t kAlias = 0x101F000;
-constexpr uint32_t kTopology = 0x10004000;
+using kzswitch_sae_test::kAlias;
+using kzswitch_sae_test::kChassis;
+using kzswitch_sae_test::kModel;
+using kzswitch_sae_test::kSimulated;
+using kzswitch_sae_test::kSlot;
+using kzswitch_sae_test::kTopology;
+using kzswitch_sae_test::kVendor;
 
 constexpr char kPresentToken[] = "PCI:1e4a/3/0";
 constexpr char kPresentName[] = "PCI:1e4a-3/0";
@@ -103,18 +104,7 @@ protected:
     }
 
     // A valid request in a new bag.
-    void newRequest() {
-        IpqSysPropertyBag4* bag = nullptr;
-        ASSERT_EQ(CpqDynamicPropertyBag::create(&bag), 0);
-        request_.attach(bag);
-        bag->Release();
-        request_.set(kSimulated, true);
-        request_.set(kVendor, "korzel");
-        request_.set(kModel, "KZ PXIe-6611");
-        request_.set(kChassis, "PXI12");
-        request_.set(kSlot, int32_t{3});
-        request_.set(kTopology, "6611/2-Wire Quad 16x1 Mux");
-    }
+    void newRequest() { kzswitch_sae_test::newSimulatedRequest(request_); }
 
     // A transaction that only loads and commits what the load changed.
     void load() {
