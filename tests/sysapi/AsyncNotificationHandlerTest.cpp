@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/Processes.h"
+#include "sysapi/HeldTaskQueue.h"
 #include "sysapix/cache/AsyncNotificationHandler.h"
 #include "sysapix/task/AutoTaskQueue.h"
 #include "sysapix/task/ThreadedTaskQueue.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using kztest::eventually;
+using sysapix_test::HeldTaskQueue;
 using Names = std::vector<std::string>;
 
 struct Delivery {
@@ -97,21 +99,6 @@ private:
     std::chrono::microseconds pause_{0};
 };
 
-// Keeps the tasks it is given, so that the test decides when they run.
-class HeldQueue : public sysapix::TaskQueue {
-public:
-    void post(const sysapix::TaskHolder& holder) override {
-        tasks.emplace_back(holder.task().clone());
-    }
-    void runAll() {
-        for (const auto& task : tasks) {
-            task->run();
-        }
-        tasks.clear();
-    }
-    std::vector<std::unique_ptr<sysapix::Task>> tasks;
-};
-
 TEST(AsyncNotificationHandlerTest, PostsOneTaskPerNotificationThatTheServiceCanReceive) {
     struct Case {
         const char* what;
@@ -128,7 +115,7 @@ TEST(AsyncNotificationHandlerTest, PostsOneTaskPerNotificationThatTheServiceCanR
         SCOPED_TRACE(test.what);
         RecordingTarget target;
         target.setSink(test.sink);
-        HeldQueue queue;
+        HeldTaskQueue queue;
         sysapix::AsyncNotificationHandler handler(&target, &queue);
         EXPECT_EQ(handler.hasSink(), test.sink);
         handler.notify(sysapix::kItemAdded, test.names);
@@ -144,7 +131,7 @@ TEST(AsyncNotificationHandlerTest, PostsOneTaskPerNotificationThatTheServiceCanR
 
 TEST(AsyncNotificationHandlerTest, TheOneNameFormDeliversAOneNameList) {
     RecordingTarget target;
-    HeldQueue queue;
+    HeldTaskQueue queue;
     sysapix::AsyncNotificationHandler handler(&target, &queue);
     handler.notify(sysapix::kItemChanged, std::string("A"));
     queue.runAll();
@@ -154,7 +141,7 @@ TEST(AsyncNotificationHandlerTest, TheOneNameFormDeliversAOneNameList) {
 // The posted tasks share what waits for delivery with the handler, so they may outlive it.
 TEST(AsyncNotificationHandlerTest, TasksThatRunAfterTheHandlerWentStillDeliver) {
     RecordingTarget target;
-    HeldQueue queue;
+    HeldTaskQueue queue;
     {
         sysapix::AsyncNotificationHandler handler(&target, &queue);
         handler.notify(sysapix::kItemAdded, Names{"A"});

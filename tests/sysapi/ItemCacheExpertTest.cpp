@@ -13,6 +13,7 @@
 #include "kzcom/CkzBStr.h"
 #include "kzcom/ComPtr.h"
 #include "sysapi/DeviceTestItem.h"
+#include "sysapi/HeldTaskQueue.h"
 #include "sysapi/FailingAllocation.h"
 #include "sysapix/HResultException.h"
 #include "sysapix/cache/ItemCache.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using sysapix_test::DeviceTestItem;
+using sysapix_test::HeldTaskQueue;
 using sysapix_test::ItemRecord;
 using sysapix_test::kNameTag;
 using sysapix_test::kReadingTag;
@@ -48,22 +50,6 @@ public:
         seen.push_back({kind, names});
     }
     bool hasSink() const override { return true; }
-};
-
-// Keeps posted tasks until the test runs them.
-class HeldTasks : public sysapix::TaskQueue {
-public:
-    std::vector<std::unique_ptr<sysapix::Task>> tasks;
-
-    void post(const sysapix::TaskHolder& holder) override {
-        tasks.emplace_back(holder.task().clone());
-    }
-    void runAll() {
-        for (auto& task : tasks) {
-            task->run();
-        }
-        tasks.clear();
-    }
 };
 
 // One test item per entry; an entry maps to the item that a rename of it moves away.
@@ -99,7 +85,7 @@ protected:
     TestItems items;
     sysapix::ItemCache cache{&items};
     RecordingHandler notifications;
-    HeldTasks tasks;
+    HeldTaskQueue tasks;
     sysapix::ItemCacheExpert expert{&cache, &notifications, &tasks};
 };
 
