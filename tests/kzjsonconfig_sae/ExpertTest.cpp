@@ -20,6 +20,7 @@
 #include "kzjsonconfig_sae/TestExpertObjects.h"
 #include "kzjsonconfig_sae/systemAPIExpert/Expert.h"
 #include "kzswitch_sae/SystemAPIExpertInfo.h"
+#include "support/Gate.h"
 #include "support/Processes.h"
 #include "sysapihost/RecordingSink.h"
 #include "sysapihost/ThreadNames.h"
@@ -48,30 +49,14 @@ public:
         notify(kind, std::vector<std::string>{name});
     }
     void notify(uint32_t kind, const std::vector<std::string>& names) override {
-        std::unique_lock<std::mutex> hold(mutex_);
-        delivering_ = true;
-        changed_.notify_all();
-        changed_.wait(hold, [this] { return open_; });
+        gate_.pass();
+        std::lock_guard<std::mutex> hold(mutex_);
         seen_.push_back({kind, names});
-        delivering_ = false;
         changed_.notify_all();
     }
     bool hasSink() const override { return true; }
 
-    void close() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        open_ = false;
-    }
-    void open() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    // Whether a worker is held at the gate within 30 s.
-    bool waitUntilDelivering() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        return changed_.wait_for(hold, std::chrono::seconds(30), [this] { return delivering_; });
-    }
+    kztest::Gate& gate() { return gate_; }
     // Whether `count` notifications arrived within 30 s.
     bool waitFor(size_t count) {
         std::unique_lock<std::mutex> hold(mutex_);
@@ -86,8 +71,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool open_ = true;
-    bool delivering_ = false;
+    kztest::Gate gate_;
     std::vector<Notification> seen_;
 };
 
@@ -247,10 +231,10 @@ TEST_F(ExpertTest, AsynchronousQueryAnswersPendingAndTheWorkerNotifiesAChange) {
 TEST_F(ExpertTest, DestructionWaitsForAWorkerDeliveringANotification) {
     editConfiguration(configurationFolder, [](auto& data) { putEntry(data, "A", "Alpha"); });
     auto expert = std::make_unique<TestExpert>(&handler);
-    handler.close();
+    handler.gate().close();
     EXPECT_THROW(expert->getItemPropertiesByTags("A", {sysapix_test::kReadingTag}, true),
                  sysapix::RefreshPendingException);
-    ASSERT_TRUE(handler.waitUntilDelivering());
+    ASSERT_TRUE(handler.gate().waitUntilHolding(1));
 
     std::mutex mutex;
     std::condition_variable ended;
@@ -268,7 +252,7 @@ TEST_F(ExpertTest, DestructionWaitsForAWorkerDeliveringANotification) {
         destroyedWhileDelivering =
             ended.wait_for(hold, std::chrono::milliseconds(200), [&] { return destroyed; });
     }
-    handler.open();
+    handler.gate().open();
     destroying.join();
     EXPECT_FALSE(destroyedWhileDelivering);
     EXPECT_EQ(handler.seen(), (std::vector<Notification>{{3, {"A"}}}));

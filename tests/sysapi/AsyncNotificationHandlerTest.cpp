@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Gate.h"
 #include "support/Processes.h"
 #include "sysapi/HeldTaskQueue.h"
 #include "sysapix/cache/AsyncNotificationHandler.h"
@@ -44,9 +45,8 @@ public:
     void notify(uint32_t kind, const Names& names) override {
         std::unique_lock<std::mutex> hold(mutex_);
         most_ = std::max(most_, ++inside_);
-        changed_.notify_all();
-        changed_.wait(hold, [this] { return open_; });
         hold.unlock();
+        gate_.pass();
         if (pause_.count() > 0) {
             std::this_thread::sleep_for(pause_);
         }
@@ -64,19 +64,7 @@ public:
     void setSink(bool sink) { sink_ = sink; }
     void failNext() { failNext_ = true; }
     void pauseEachDelivery(std::chrono::microseconds pause) { pause_ = pause; }
-    void close() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        open_ = false;
-    }
-    void open() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    bool waitForInside(int count) {
-        std::unique_lock<std::mutex> hold(mutex_);
-        return changed_.wait_for(hold, std::chrono::seconds(30), [&] { return inside_ == count; });
-    }
+    kztest::Gate& gate() { return gate_; }
     std::vector<Delivery> deliveries() {
         std::lock_guard<std::mutex> hold(mutex_);
         return deliveries_;
@@ -89,11 +77,10 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    kztest::Gate gate_;
     std::vector<Delivery> deliveries_;
     bool sink_ = true;
     bool failNext_ = false;
-    bool open_ = true;
     int inside_ = 0;
     int most_ = 0;
     std::chrono::microseconds pause_{0};
@@ -188,9 +175,9 @@ TEST(AsyncNotificationHandlerTest, OtherTasksRunWhileADeliveryIsHeld) {
     RecordingTarget target;
     sysapix::ThreadedTaskQueue<3> queue;
     sysapix::AsyncNotificationHandler handler(&target, &queue);
-    target.close();
+    target.gate().close();
     handler.notify(sysapix::kItemAdded, Names{"A"});
-    ASSERT_TRUE(target.waitForInside(1));
+    ASSERT_TRUE(target.gate().waitUntilHolding(1));
     handler.notify(sysapix::kItemRemoved, Names{"A"});
 
     // Two refresh-like tasks on the two other workers, both at once.
@@ -214,7 +201,7 @@ TEST(AsyncNotificationHandlerTest, OtherTasksRunWhileADeliveryIsHeld) {
     // The second notification waits for the first instead of taking a free worker.
     EXPECT_EQ(target.delivered(), 0u);
 
-    target.open();
+    target.gate().open();
     ASSERT_TRUE(eventually([&] { return target.delivered() == 2; }));
     EXPECT_EQ(target.deliveries(), (std::vector<Delivery>{{sysapix::kItemAdded, {"A"}},
                                                           {sysapix::kItemRemoved, {"A"}}}));
