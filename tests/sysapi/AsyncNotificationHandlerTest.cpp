@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "support/Gate.h"
 #include "support/Processes.h"
+#include "sysapi/DrainingQueue.h"
 #include "sysapi/HeldTaskQueue.h"
 #include "sysapix/cache/AsyncNotificationHandler.h"
 #include "sysapix/task/AutoTaskQueue.h"
@@ -213,43 +215,29 @@ TEST(AsyncNotificationHandlerTest, OtherTasksRunWhileADeliveryIsHeld) {
 // teardown, which waits for that very task.
 TEST(AsyncNotificationHandlerTest, ANotificationFromATaskDuringTheDetachDoesNotHoldItUp) {
     RecordingTarget target;
-    sysapix::AutoTaskQueue queue(std::make_unique<sysapix::ThreadedTaskQueue<3>>());
+    std::promise<void> draining;
+    const std::shared_future<void> drainingStarted = draining.get_future().share();
+    sysapix::AutoTaskQueue queue(std::make_unique<sysapix_test::DrainingQueue<3>>(draining));
     sysapix::AsyncNotificationHandler handler(&target, &queue);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool running = false;
-    bool go = false;
-    queue.post(sysapix::makeTask([&] {
-        std::unique_lock<std::mutex> hold(mutex);
-        running = true;
-        changed.notify_all();
-        changed.wait(hold, [&] { return go; });
-        hold.unlock();
+    // The task notifies only once the teardown has taken the workers and waits for them.
+    queue.post(sysapix::makeTask([&handler, drainingStarted] {
+        drainingStarted.wait();
         handler.notify(sysapix::kItemChanged, std::string("A"));
     }));
-    {
-        std::unique_lock<std::mutex> hold(mutex);
-        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return running; }));
-    }
     std::atomic<bool> detached{false};
     std::thread teardown([&] {
         queue.detach();
         detached = true;
     });
-    // Let the teardown reach the wait for the workers before the task notifies.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        go = true;
-        changed.notify_all();
-    }
     if (!eventually([&] { return detached.load(); })) {
         // The worker and the teardown wait for each other; nothing can be unwound.
         std::fprintf(stderr, "the detach waits for a task that waits for the detach\n");
         std::_Exit(1);
     }
     teardown.join();
+    // Posted after the detach, so dropped.
+    EXPECT_EQ(target.delivered(), 0u);
 }
 
 }  // namespace
