@@ -10,11 +10,17 @@ using sass::RelayCommandStep;
 
 std::vector<uint32_t> HX6CommandAssembler::assemble(const sass::RelayCommandSteps& steps) const {
     std::vector<uint32_t> words;
+    assembleInto(steps, words);
+    return words;
+}
+
+void HX6CommandAssembler::assembleInto(const sass::RelayCommandSteps& steps,
+                                       std::vector<uint32_t>& words) const {
+    words.clear();
     words.reserve(steps.size());
     for (const RelayCommandStep& step : steps) {
         encodeStep(step, words);
     }
-    return words;
 }
 
 void HX6CommandAssembler::encodeStep(const RelayCommandStep& step,

@@ -30,6 +30,8 @@ public:
 
     // One word per step in step order; a step of an unknown type adds none.
     std::vector<uint32_t> assemble(const sass::RelayCommandSteps& steps) const override;
+    void assembleInto(const sass::RelayCommandSteps& steps,
+                      std::vector<uint32_t>& words) const override;
 
     // Appends the word of one step, when its type has one.
     void encodeStep(const sass::RelayCommandStep& step, std::vector<uint32_t>& words) const;

@@ -39,14 +39,15 @@ void ChannelActionWriter::write(const std::vector<ChannelAction>& actions,
     if (actions.empty()) {
         return;
     }
-    std::vector<ChannelAction> resolved;
-    resolved.reserve(actions.size());
+    resolved_.clear();
+    resolved_.reserve(actions.size());
     for (const ChannelAction& action : actions) {
         ChannelAction route = resolveAction(action);
         updater_.apply(route);
-        resolved.push_back(std::move(route));
+        resolved_.push_back(std::move(route));
     }
-    relayActionWriter_.execute(translator_.translate(resolved), lock);
+    translator_.translate(resolved_, relayActions_);
+    relayActionWriter_.execute(relayActions_, lock);
 }
 
 ChannelAction ChannelActionWriter::resolveAction(const ChannelAction& action) const {

@@ -43,6 +43,10 @@ private:
     RelayActionWriter& relayActionWriter_;
     ChannelStateUpdater updater_;
     SwitchState& switchState_;
+    // Reused by each write, which runs under the caller's switch-state lock, so that an
+    // operation does not allocate its intermediate lists anew.
+    std::vector<ChannelAction> resolved_;
+    RelayActions relayActions_;
 };
 
 }  // namespace sass

@@ -20,6 +20,13 @@ void appendRelays(const ConnectionMap& relays, const DirectlyConnectableChannels
 RelayActions ChannelToRelayActionTranslator::translate(
     const std::vector<ChannelAction>& actions) const {
     RelayActions relayActions;
+    translate(actions, relayActions);
+    return relayActions;
+}
+
+void ChannelToRelayActionTranslator::translate(const std::vector<ChannelAction>& actions,
+                                               RelayActions& relayActions) const {
+    relayActions.clear();
     for (const ChannelAction& action : actions) {
         const std::vector<ChannelIndex>& path = action.path();
         for (size_t i = 1; i < path.size(); ++i) {
@@ -33,7 +40,6 @@ RelayActions ChannelToRelayActionTranslator::translate(
             }
         }
     }
-    return relayActions;
 }
 
 }  // namespace sass

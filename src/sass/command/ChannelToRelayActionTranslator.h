@@ -26,6 +26,9 @@ public:
     // closes its connection relays, then its lazy-close relays; a disconnect opens only its
     // connection relays. Relays of one list go in ascending index.
     RelayActions translate(const std::vector<ChannelAction>& actions) const;
+    // The same into relayActions, which it empties first, so that a caller can keep its
+    // capacity.
+    void translate(const std::vector<ChannelAction>& actions, RelayActions& relayActions) const;
 
 private:
     const ConnectionMap& connectionList_;

@@ -12,6 +12,10 @@ class CommandAssemblerInterface {
 public:
     virtual ~CommandAssemblerInterface() = default;
     virtual std::vector<uint32_t> assemble(const RelayCommandSteps& steps) const = 0;
+    // The same into words, which it empties first, so that a caller can keep its capacity.
+    virtual void assembleInto(const RelayCommandSteps& steps, std::vector<uint32_t>& words) const {
+        words = assemble(steps);
+    }
 };
 
 }  // namespace sass

@@ -8,11 +8,10 @@
 
 namespace sass {
 
-namespace {
-
-// Runs before every filtered relay action list, over every relay of the module: eight relay
-// bytes at a time, the non-zero ones found by their high bits and added up by one multiplication.
-uint64_t closedRelays(const RelayStates& relayStates) {
+// Runs before a filtered relay action list that closes relays, over every relay of the module:
+// eight relay bytes at a time, the non-zero ones found by their high bits and added up by one
+// multiplication.
+uint64_t countClosedRelays(const RelayStates& relayStates) {
     static_assert(sizeof(RelayState) == 1, "one byte per relay");
     constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
@@ -33,10 +32,8 @@ uint64_t closedRelays(const RelayStates& relayStates) {
     return closed;
 }
 
-}  // namespace
-
 PowerUsageTracker::PowerUsageTracker(uint64_t limit, const RelayStates& relayStates)
-    : limit_(limit), current_(closedRelays(relayStates)) {}
+    : PowerUsageTracker(limit, countClosedRelays(relayStates)) {}
 
 void PowerUsageTracker::acquire() {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -7,11 +7,16 @@
 
 namespace sass {
 
+// The number of closed relays (non-zero bytes) in relayStates.
+uint64_t countClosedRelays(const RelayStates& relayStates);
+
 // Counts the relays driven at once during one pass of the drive filter.
 class PowerUsageTracker {
 public:
     // current starts at the number of closed relays in relayStates.
     PowerUsageTracker(uint64_t limit, const RelayStates& relayStates);
+    // current starts at the given count.
+    PowerUsageTracker(uint64_t limit, uint64_t current) : limit_(limit), current_(current) {}
     PowerUsageTracker(const PowerUsageTracker&) = delete;
     PowerUsageTracker& operator=(const PowerUsageTracker&) = delete;
 

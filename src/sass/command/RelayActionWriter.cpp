@@ -7,10 +7,11 @@ namespace sass {
 
 void RelayActionWriter::execute(const RelayActions& actions,
                                 AutoSwitchStateBufferLockInterface& lock) {
-    RelayCommandSteps steps = sequencer_.sequence(bookkeeper_.filter(actions));
-    combiner_.combine(steps);
-    const std::vector<uint32_t> words = assembler_.assemble(steps);
-    lock.appendCommands(words);
+    bookkeeper_.filter(actions, kept_);
+    sequencer_.sequence(kept_, steps_);
+    combiner_.combine(steps_);
+    assembler_.assembleInto(steps_, words_);
+    lock.appendCommands(words_);
 }
 
 void RelayActionWriter::openAllClosedRelays(AutoSwitchStateBufferLockInterface& lock) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "sass/command/CommandAssemblerInterface.h"
 #include "sass/command/CommandCombinerInterface.h"
 #include "sass/command/RelayAction.h"
@@ -13,7 +16,7 @@ namespace sass {
 
 // The road of relay actions to command words: drive filter, steps, combiner, assembler, and the
 // words queued on the caller's switch-state lock. Nothing is committed here. Holds references
-// only.
+// and its own scratch lists.
 class RelayActionWriter {
 public:
     RelayActionWriter(const RelayStepSequencer& sequencer, const CommandCombinerInterface& combiner,
@@ -43,6 +46,11 @@ private:
     const RelayIndexSet& initialCloseRelays_;
     RelayStates& relayStates_;
     RelayDriveBookkeeper& bookkeeper_;
+    // Reused by each execute, which runs under the caller's switch-state lock, so that an
+    // operation does not allocate its intermediate lists anew.
+    RelayActions kept_;
+    RelayCommandSteps steps_;
+    std::vector<uint32_t> words_;
 };
 
 }  // namespace sass

@@ -1,5 +1,6 @@
 #include "sass/command/RelayDriveBookkeeper.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "sass/command/PowerUsageTracker.h"
@@ -7,9 +8,21 @@
 namespace sass {
 
 RelayActions RelayDriveBookkeeper::filter(const RelayActions& actions) {
-    PowerUsageTracker tracker(infinite_ ? std::numeric_limits<uint64_t>::max() : driveLimit_,
-                              relayStates_);
     RelayActions kept;
+    filter(actions, kept);
+    return kept;
+}
+
+void RelayDriveBookkeeper::filter(const RelayActions& actions, RelayActions& kept) {
+    // The count is checked by closes alone, and never reaches a lifted limit: a list without a
+    // close, or without a limit, leaves out the pass over every relay.
+    const bool checked =
+        !infinite_ && std::any_of(actions.begin(), actions.end(), [](const RelayAction& action) {
+            return action.kind == RelayAction::kClose;
+        });
+    PowerUsageTracker tracker(infinite_ ? std::numeric_limits<uint64_t>::max() : driveLimit_,
+                              checked ? countClosedRelays(relayStates_) : 0);
+    kept.clear();
     kept.reserve(actions.size());
     for (const RelayAction& action : actions) {
         switch (action.kind) {
@@ -39,7 +52,6 @@ RelayActions RelayDriveBookkeeper::filter(const RelayActions& actions) {
         }
         kept.push_back(action);
     }
-    return kept;
 }
 
 }  // namespace sass

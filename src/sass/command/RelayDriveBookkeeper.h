@@ -27,6 +27,8 @@ public:
     // ERR_CANNOT_EXCEED_RELAY_DRIVE_LIMIT; the states changed by earlier actions stay changed (the
     // caller's lock then ends without commit). Boundaries and waits pass; other kinds are dropped.
     RelayActions filter(const RelayActions& actions);
+    // The same into kept, which it empties first, so that a caller can keep its capacity.
+    void filter(const RelayActions& actions, RelayActions& kept);
 
 private:
     RelayStates& relayStates_;

@@ -15,6 +15,12 @@ void closeRun(RelayCommandSteps& steps) {
 
 RelayCommandSteps RelayStepSequencer::sequence(const RelayActions& actions) const {
     RelayCommandSteps steps;
+    sequence(actions, steps);
+    return steps;
+}
+
+void RelayStepSequencer::sequence(const RelayActions& actions, RelayCommandSteps& steps) const {
+    steps.clear();
     // The most an action makes: a pulse's six steps, or one step with the apply that ends a run.
     steps.reserve(actions.size() * (pulsedDrive_ ? 6 : 2) + 1);
     const auto pulse = [this, &steps](uint64_t relay, int32_t start) {
@@ -56,7 +62,6 @@ RelayCommandSteps RelayStepSequencer::sequence(const RelayActions& actions) cons
         }
     }
     closeRun(steps);
-    return steps;
 }
 
 RelayStepSequencer makeRelayStepSequencer(const ascapsu::CapabilitiesInterface& capabilities) {

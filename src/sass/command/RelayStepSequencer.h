@@ -17,6 +17,8 @@ public:
         : pulsedDrive_(pulsedDrive), pulseTime_(pulseTime) {}
 
     RelayCommandSteps sequence(const RelayActions& actions) const;
+    // The same into steps, which it empties first, so that a caller can keep its capacity.
+    void sequence(const RelayActions& actions, RelayCommandSteps& steps) const;
 
     bool pulsedDrive() const { return pulsedDrive_; }
     uint32_t pulseTime() const { return pulseTime_; }  // microseconds

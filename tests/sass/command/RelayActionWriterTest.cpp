@@ -116,6 +116,25 @@ TEST_F(RelayActionWriterTest, ARefusedCloseQueuesNothing) {
     EXPECT_EQ(lock_.appends, 0);
 }
 
+TEST_F(RelayActionWriterTest, OneWriterQueuesOnlyEachExecutesOwnWords) {
+    RelayActionWriter reused = writer();
+    reused.execute({RelayAction::close(0), RelayAction::open(1), RelayAction::open(3)}, lock_);
+    lock_.words.clear();
+    reused.execute({RelayAction::close(2)}, lock_);
+    EXPECT_EQ(lock_.words, (std::vector<uint32_t>{closeWord(2), kApply}));
+
+    // A refused close leaves its lists half built; the next execute starts from nothing.
+    EXPECT_TRUE(kztest::raisedBy([&] {
+                    reused.execute(
+                        {RelayAction::close(1), RelayAction::close(3), RelayAction::close(4)},
+                        lock_);
+                }).thrown);
+    lock_.words.clear();
+    reused.execute({RelayAction::open(1)}, lock_);
+    EXPECT_EQ(lock_.words, (std::vector<uint32_t>{openWord(1), kApply}));
+    EXPECT_EQ(relays_.states(), (std::vector<uint8_t>{1, 0, 1, 1, 0}));
+}
+
 TEST_F(RelayActionWriterTest, OpenAllClosedRelaysInAscendingIndex) {
     writer().openAllClosedRelays(lock_);
     EXPECT_EQ(lock_.words, (std::vector<uint32_t>{openWord(1), openWord(3), kApply}));
