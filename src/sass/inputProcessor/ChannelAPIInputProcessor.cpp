@@ -29,13 +29,9 @@ namespace {
     error.raise();
 }
 
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
 // A name that no trimming would change: not empty, no white space at either end.
 bool isBareName(const char* begin, const char* end) {
-    return begin != end && !isSpace(*begin) && !isSpace(end[-1]);
+    return begin != end && !isWhiteSpace(*begin) && !isWhiteSpace(end[-1]);
 }
 
 }  // namespace

@@ -11,18 +11,17 @@
 
 namespace sass {
 
-namespace {
-
-// White space as the process-wide locale classifies it.
-bool isSpace(char c) {
+bool isWhiteSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+namespace {
+
 std::string trimmed(const char* begin, const char* end) {
-    while (begin != end && isSpace(*begin)) {
+    while (begin != end && isWhiteSpace(*begin)) {
         ++begin;
     }
-    while (end != begin && isSpace(end[-1])) {
+    while (end != begin && isWhiteSpace(end[-1])) {
         --end;
     }
     return std::string(begin, end);

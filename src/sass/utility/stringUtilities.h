@@ -19,6 +19,9 @@ void copyStringToBuffer(const std::string& text, size_t bufferSize, size_t* buff
 // Refuses a null name as above and an empty one with errorEmptyString and the same comment.
 void requireName(const char* name, const char* variableName);
 
+// White space as the process-wide locale classifies it: what every trim of this library removes.
+bool isWhiteSpace(char c);
+
 // The text without the white space (as the process's locale classifies it) at either end.
 std::string trimWhiteSpace(const std::string& text);
 
