@@ -115,7 +115,7 @@ std::string DeviceTree::nodeFolder() const {
     return nodeRoot_ + "/" + kzport::kDriverNodeFolder;
 }
 
-std::string DeviceTree::addModule(ModuleSpec layout) {
+std::string DeviceTree::addModule(ModuleDescription layout) {
     const ModelIdentity* identity = findModel(layout.model);
     if (identity == nullptr) {
         throw std::invalid_argument("stand-in driver: unknown model " +

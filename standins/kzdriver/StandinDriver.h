@@ -82,7 +82,7 @@ struct BusProperties {
     uint32_t maxLinkWidth = 1;
 };
 
-struct ModuleSpec {
+struct ModuleDescription {
     uint32_t model = 6610;
     std::string serialNumber = "01ABCDEF";
     std::string deviceName;      // directory below the root; "device<n>" when empty
@@ -113,7 +113,7 @@ public:
     // every bus property the software reads (numbers as 4 bytes in host byte order, the slot
     // path as text followed by a zero byte), the device property serialNumber (the text and a
     // zero byte) and the device file. Returns the interface path. No device node is made.
-    std::string addModule(ModuleSpec layout = {});
+    std::string addModule(ModuleDescription layout = {});
     // Replaces a module's bus property, as a number or as a text with its zero byte.
     void setBusProperty(const std::string& deviceName, const std::string& name,
                         uint32_t value) const;

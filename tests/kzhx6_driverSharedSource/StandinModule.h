@@ -17,7 +17,7 @@ namespace kztest {
 // A laid-out driver tree with one module, and a real proxy opened on it.
 struct StandinModule {
     explicit StandinModule(uint32_t model = 6610)
-        : path(tree.addModule(kzdriver::ModuleSpec{model, "01ABCDEF", "", "0", ""})) {
+        : path(tree.addModule(kzdriver::ModuleDescription{model, "01ABCDEF", "", "0", ""})) {
         nKZVOLDS100::tStatus status;
         proxy.open(path.c_str(), status);
         EXPECT_EQ(status.code, 0);

@@ -77,7 +77,7 @@ TEST(DeviceIteratorTest, ReadsEveryModelsProductIdAndSerialNumber) {
 // What a module's token and attributes are built from, laid out as the driver does.
 TEST(DeviceIteratorTest, AModuleHasEveryBusPropertyAsTheDriverWritesIt) {
     kzdriver::DeviceTree tree;
-    kzdriver::ModuleSpec layout;
+    kzdriver::ModuleDescription layout;
     layout.model = 6630;
     layout.deviceName = "slot4";
     layout.bus.revision = 2;
@@ -209,7 +209,7 @@ TEST(DeviceIteratorTest, TheTokenNamesTheModulesPciIdentityAndSlot) {
     };
     for (const TokenCase& c : cases) {
         kzdriver::DeviceTree tree;
-        kzdriver::ModuleSpec layout;
+        kzdriver::ModuleDescription layout;
         layout.deviceName = "slot1";
         layout.bus = c.bus;
         tree.addModule(layout);

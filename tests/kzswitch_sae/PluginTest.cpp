@@ -143,8 +143,8 @@ protected:
     void SetUp() override {
         std::filesystem::remove(configurationFile_);
         tree_.makeNodeFolder();
-        module6620_ = tree_.addModule(spec(6620, "SN662000", 5));
-        module6610_ = tree_.addModule(spec(6610, "SN661000", 6));
+        module6620_ = tree_.addModule(describeModule(6620, "SN662000", 5));
+        module6610_ = tree_.addModule(describeModule(6610, "SN661000", 6));
     }
     void TearDown() override {
         if (expert_) {
@@ -154,8 +154,9 @@ protected:
         EXPECT_EQ(pluginThreads(), 0u);
     }
 
-    static kzdriver::ModuleSpec spec(uint32_t model, const char* serial, uint32_t bus) {
-        kzdriver::ModuleSpec module;
+    static kzdriver::ModuleDescription describeModule(uint32_t model, const char* serial,
+                                                      uint32_t bus) {
+        kzdriver::ModuleDescription module;
         module.model = model;
         module.serialNumber = serial;
         module.bus.busNumber = bus;

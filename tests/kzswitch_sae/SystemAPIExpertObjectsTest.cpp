@@ -26,7 +26,7 @@ TEST(SystemAPIExpertObjectsTest, LoadsTheSharedFileWithTheDriversModulesAndNoPxi
     const std::string directory = kztest::makeConfigurationDirectory();
     std::filesystem::remove(directory + "/kzswitch.config");
     kzdriver::DeviceTree tree;
-    kzdriver::ModuleSpec module;
+    kzdriver::ModuleDescription module;
     module.model = 6621;
     tree.addModule(module);
 

@@ -141,8 +141,8 @@ public:
     void forgetUnlocks() { control_.clearUnlocks(); }
 
 private:
-    static kzdriver::ModuleSpec specOf(uint32_t model) {
-        kzdriver::ModuleSpec layout;
+    static kzdriver::ModuleDescription specOf(uint32_t model) {
+        kzdriver::ModuleDescription layout;
         layout.model = model;
         return layout;
     }

@@ -262,7 +262,7 @@ protected:
         kzhx6::iInterfaceProxy_switch* inner = nullptr;
         if (GetParam()) {
             tree_ = std::make_unique<kzdriver::DeviceTree>();
-            kzdriver::ModuleSpec layout;
+            kzdriver::ModuleDescription layout;
             layout.model = 6620;
             const std::string path = tree_->addModule(layout);
             device_ = std::make_unique<kzhx6::tInterfaceProxy_kzhx6>();
