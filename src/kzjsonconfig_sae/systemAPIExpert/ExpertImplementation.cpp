@@ -36,9 +36,10 @@ void translateWithProcessTranslators(const kzerr::Status& status, int32_t langua
     kzxlator::translateStatus(status, language, flags, out);
 }
 
-// A version-4 UUID from a generator of its own, seeded from the system's entropy.
+// A version-4 UUID drawn straight from the system's entropy: creations are rare, so seeding a
+// whole pseudo-random generator for each would cost far more than the draw.
 std::string newRandomToken() {
-    boost::uuids::random_generator_mt19937 generator;
+    boost::uuids::random_generator generator;
     return boost::uuids::to_string(generator());
 }
 
