@@ -119,18 +119,14 @@ void driverConnectThenDisconnect(benchmark::State& state, const char* topology,
         state.SkipWithError(("the pair does not connect: " + driverError(vi)).c_str());
         return;
     }
-    // Our stand-in engine logs every engine call for the tests; a log that grows for millions of
-    // calls would be timed as the driver's work, and a real engine keeps none. Emptied now and
-    // then, its remaining cost per call is small but still counted against the driver.
-    int sinceCleared = 0;
+    // Our stand-in engine logs every engine call for the tests; a real engine keeps no log, and
+    // its cost would be timed as the driver's work.
+    ivistandin_setCallLogging(VI_FALSE);
     for (auto _ : state) {
         benchmark::DoNotOptimize(kzSwitchHX6_Connect(vi, first.c_str(), second.c_str()));
         benchmark::DoNotOptimize(kzSwitchHX6_Disconnect(vi, first.c_str(), second.c_str()));
-        if (++sinceCleared == 256) {
-            ivistandin_clearCalls();
-            sinceCleared = 0;
-        }
     }
+    ivistandin_setCallLogging(VI_TRUE);
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -13,6 +13,7 @@ namespace ivistandin {
 namespace {
 
 std::atomic<uint64_t> nextSequence{1};
+std::atomic<bool> logging{true};
 
 struct Log {
     std::mutex mutex;
@@ -44,7 +45,7 @@ Injections& theInjections() {
 }  // namespace
 
 Call::Call(const char* name, ViSession session)
-    : function(name), vi(session), sequence(nextSequence.fetch_add(1)) {}
+    : function(name), vi(session), sequence(callLogging() ? nextSequence.fetch_add(1) : 0) {}
 
 void Call::setChannel(ViConstString name) {
     if (name != nullptr) {
@@ -58,7 +59,18 @@ void Call::setValue(ViConstString text) {
     }
 }
 
+bool callLogging() {
+    return logging.load(std::memory_order_relaxed);
+}
+
+void setCallLogging(bool on) {
+    logging.store(on, std::memory_order_relaxed);
+}
+
 void logCall(Call&& call) {
+    if (call.sequence == 0) {
+        return;
+    }
     Log& log = theLog();
     std::lock_guard<std::mutex> hold(log.mutex);
     // Calls mostly end in the order they began: append without searching.

@@ -40,10 +40,13 @@ struct Call {
     std::optional<std::string> value;
     std::string optionString;
     ViStatus result = VI_SUCCESS;
-    // Order in which the calls began.
+    // Order in which the calls began; 0 while logging is off.
     uint64_t sequence;
 };
 
+// Whether calls are logged at all; reading it costs no lock.
+bool callLogging();
+void setCallLogging(bool logging);
 void logCall(Call&& call);
 void clearCalls();
 ViInt32 callCount();

@@ -15,7 +15,9 @@ template <typename Describe, typename Body>
 ViStatus engineCall(const char* function, ViSession vi, Describe describe, Body body) noexcept {
     try {
         Call call(function, vi);
-        describe(call);
+        if (call.sequence != 0) {
+            describe(call);
+        }
         const auto injected = takeInjectedFailure(call.function);
         if (injected && *injected < 0) {
             call.result = *injected;

@@ -64,8 +64,9 @@ ViStatus Ivi_LockSession(ViSession vi, ViBoolean* callerHasLock) {
     return engineCall(
         "Ivi_LockSession", vi, [&](Call& call) { describeLockFlag(call, callerHasLock); },
         [&](Call&) {
-            const SessionPtr session = findSession(vi);
-            if (!session) {
+            // Called for every driver call: no reference taken.
+            Session* const session = findSessionUntilNextLookup(vi);
+            if (session == nullptr) {
                 return IVISTANDIN_ERROR_INVALID_SESSION;
             }
             if (callerHasLock != nullptr && *callerHasLock == VI_TRUE) {
@@ -83,8 +84,9 @@ ViStatus Ivi_UnlockSession(ViSession vi, ViBoolean* callerHasLock) {
     return engineCall(
         "Ivi_UnlockSession", vi, [&](Call& call) { describeLockFlag(call, callerHasLock); },
         [&](Call&) {
-            const SessionPtr session = findSession(vi);
-            if (!session) {
+            // Called for every driver call: no reference taken.
+            Session* const session = findSessionUntilNextLookup(vi);
+            if (session == nullptr) {
                 return IVISTANDIN_ERROR_INVALID_SESSION;
             }
             if (callerHasLock != nullptr && *callerHasLock == VI_FALSE) {

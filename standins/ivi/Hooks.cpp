@@ -32,6 +32,7 @@ void ivistandin_reset(void) {
     hookCall([] {
         disposeAllSessions();
         clearCalls();
+        setCallLogging(true);
         clearInjectedFailures();
         clearLogicalNames();
         threadErrorInfo() = ErrorInfo();
@@ -48,6 +49,10 @@ void ivistandin_clearCalls(void) {
         clearCalls();
         return VI_SUCCESS;
     });
+}
+
+void ivistandin_setCallLogging(ViBoolean logging) {
+    setCallLogging(logging != VI_FALSE);
 }
 
 ViStatus ivistandin_getCall(ViInt32 index, ivistandin_Call* call) {

@@ -52,8 +52,9 @@ extern "C" {
 #define IVISTANDIN_TYPE_SESSION 5
 #define IVISTANDIN_TYPE_ADDR 6
 
-/* Disposes of every session (waking threads that wait for a lock), empties the call log, the
- * injected failures and the logical names, and clears the calling thread's error information. */
+/* Disposes of every session (waking threads that wait for a lock), empties the call log and
+ * turns logging back on, clears the injected failures and the logical names, and clears the
+ * calling thread's error information. */
 void ivistandin_reset(void);
 
 /* ---- Call log ------------------------------------------------------------------------------- */
@@ -91,6 +92,9 @@ typedef struct ivistandin_Call {
 
 ViInt32 ivistandin_callCount(void);
 void ivistandin_clearCalls(void);
+/* Whether engine calls are logged (VI_TRUE, the default, also after ivistandin_reset). A real
+ * engine keeps no log: benchmarks turn it off so that it is not timed as the driver's work. */
+void ivistandin_setCallLogging(ViBoolean logging);
 /* IVISTANDIN_ERROR_BAD_PARAMETER for an index outside the log. */
 ViStatus ivistandin_getCall(ViInt32 index, ivistandin_Call* call);
 /* A text part under the engine's buffer rule. */

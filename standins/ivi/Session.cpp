@@ -34,21 +34,34 @@ Registry& theRegistry() {
 
 Session::Session(ViSession handle) : handle_(handle) {}
 
+bool Session::tryTake() {
+    bool free = false;
+    if (!held_.compare_exchange_strong(free, true)) {
+        return false;
+    }
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    depth_.store(1, std::memory_order_relaxed);
+    return true;
+}
+
 ViStatus Session::lock() {
-    const auto self = std::this_thread::get_id();
-    if (owner_.load(std::memory_order_relaxed) == self) {
+    if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
         depth_.store(depth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return VI_SUCCESS;
     }
-    std::unique_lock<std::mutex> hold(lockMutex_);
-    ++waiters_;
-    released_.wait(hold, [this] { return disposed_ || depth_ == 0; });
-    --waiters_;
+    if (!tryTake()) {
+        std::unique_lock<std::mutex> hold(lockMutex_);
+        ++waiters_;
+        released_.wait(hold, [this] { return disposed_ || tryTake(); });
+        --waiters_;
+    }
     if (disposed_) {
+        // Disposed of while this thread waited, or before it came: the lock is not had.
+        if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            unlock();
+        }
         return IVISTANDIN_ERROR_INVALID_SESSION;
     }
-    owner_ = self;
-    depth_ = 1;
     return VI_SUCCESS;
 }
 
@@ -61,22 +74,22 @@ ViStatus Session::unlock() {
         depth_.store(depth - 1, std::memory_order_relaxed);
         return VI_SUCCESS;
     }
-    std::lock_guard<std::mutex> hold(lockMutex_);
-    depth_ = 0;
-    owner_ = std::thread::id();
+    depth_.store(0, std::memory_order_relaxed);
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    held_.store(false);
     if (waiters_ > 0) {
+        // Taking the mutex waits until a waiter that counted itself is asleep.
+        std::lock_guard<std::mutex> hold(lockMutex_);
         released_.notify_all();
     }
     return VI_SUCCESS;
 }
 
 ViInt32 Session::lockDepth() {
-    std::lock_guard<std::mutex> hold(lockMutex_);
-    return depth_;
+    return held_ ? depth_.load(std::memory_order_relaxed) : 0;
 }
 
 ViInt32 Session::lockWaiters() {
-    std::lock_guard<std::mutex> hold(lockMutex_);
     return waiters_;
 }
 
@@ -96,13 +109,13 @@ SessionPtr createSession() {
     return session;
 }
 
-SessionPtr findSession(ViSession vi) {
+Session* findSessionUntilNextLookup(ViSession vi) {
     Registry& registry = theRegistry();
     // Every mention of a thread-local object of a shared library asks the loader for its
     // address: once is enough.
     LastLookup& last = lastLookup;
     if (last.session && last.vi == vi && last.changes == registry.changes) {
-        return last.session;
+        return last.session.get();
     }
     std::lock_guard<std::mutex> hold(registry.mutex);
     const auto found = registry.sessions.find(vi);
@@ -110,7 +123,14 @@ SessionPtr findSession(ViSession vi) {
         return nullptr;
     }
     last = LastLookup{registry.changes, vi, found->second};
-    return found->second;
+    return found->second.get();
+}
+
+SessionPtr findSession(ViSession vi) {
+    if (findSessionUntilNextLookup(vi) == nullptr) {
+        return nullptr;
+    }
+    return lastLookup.session;
 }
 
 bool disposeSession(ViSession vi) {

@@ -47,15 +47,22 @@ public:
     std::deque<std::string> interchangeWarnings;
 
 private:
+    bool tryTake();
+
     const ViSession handle_;
-    std::mutex lockMutex_;
-    std::condition_variable released_;
-    // Written under lockMutex_; a thread finds itself here only while it holds the lock, and
-    // then changes the depth above 1 alone, so a nested level takes no mutex.
+    // The lock itself: taken and given back with one atomic operation while nobody waits.
+    std::atomic<bool> held_{false};
+    // Only the holder writes these, and a thread finds itself as owner only while it holds the
+    // lock, so the holder alone reads and changes them.
     std::atomic<std::thread::id> owner_;
     std::atomic<ViInt32> depth_{0};
-    ViInt32 waiters_ = 0;
-    bool disposed_ = false;
+    // Waiters sleep on released_ under lockMutex_; a release looks at waiters_ after giving the
+    // lock back and a waiter tries the lock after counting itself (both sequentially
+    // consistent), so one of them always sees the other.
+    std::mutex lockMutex_;
+    std::condition_variable released_;
+    std::atomic<ViInt32> waiters_{0};
+    std::atomic<bool> disposed_{false};
     std::mutex data_;
 };
 
@@ -83,6 +90,9 @@ using SessionPtr = std::shared_ptr<Session>;
 SessionPtr createSession();
 // Null when vi is not a live session.
 SessionPtr findSession(ViSession vi);
+// The same without taking a reference: the session stays alive at least until this thread's
+// next lookup, which the caller must not make while it uses the session.
+Session* findSessionUntilNextLookup(ViSession vi);
 // False when vi is not a live session.
 bool disposeSession(ViSession vi);
 void disposeAllSessions();

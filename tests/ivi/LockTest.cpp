@@ -1,6 +1,7 @@
 // The engine's session lock: re-entrant per thread, waited for by other threads, and broken by
 // disposal.
 #include <thread>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -55,6 +56,39 @@ TEST_F(EngineTest, DisposeWakesAThreadWaitingForTheLock) {
     EXPECT_EQ(IVISTANDIN_ERROR_INVALID_SESSION, otherLock);
     EXPECT_EQ(IVISTANDIN_ERROR_INVALID_SESSION, Ivi_LockSession(vi, VI_NULL));
     EXPECT_EQ(IVISTANDIN_ERROR_INVALID_SESSION, Ivi_UnlockSession(vi, VI_NULL));
+}
+
+TEST_F(EngineTest, ThreadsTakingTurnsNeverHoldTheLockTogetherAndNeverSleepThrough) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    int inside = 0;
+    int overlaps = 0;
+    long turns = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                if (Ivi_LockSession(vi, VI_NULL) != VI_SUCCESS) {
+                    return;
+                }
+                // Plain variables: only the lock keeps these writes apart.
+                overlaps += inside++ != 0 ? 1 : 0;
+                ++turns;
+                if (round % 64 == 0) {
+                    std::this_thread::yield();
+                }
+                --inside;
+                Ivi_UnlockSession(vi, VI_NULL);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(0, overlaps);
+    EXPECT_EQ(long{kThreads} * kRounds, turns);
+    EXPECT_EQ(0, ivistandin_lockDepth(vi));
+    EXPECT_EQ(0, ivistandin_lockWaiters(vi));
 }
 
 TEST_F(EngineTest, CallerHasLockFlagMakesRepeatedLocksAndUnlocksDoNothing) {

@@ -77,6 +77,27 @@ TEST_F(EngineTest, LogOrdersCallsByTheirBeginning) {
     EXPECT_EQ(IVI_ATTR_PRIMARY_ERROR, logged[1].attributeId);
 }
 
+TEST_F(EngineTest, CallsGoUnloggedWhileLoggingIsOffAndResetTurnsItBackOn) {
+    ivistandin_setCallLogging(VI_FALSE);
+    ASSERT_EQ(VI_SUCCESS, Ivi_SetAttributeViInt32(vi, VI_NULL, IVI_ATTR_PRIMARY_ERROR, 0, -5));
+    // Injected failures still answer.
+    ASSERT_EQ(VI_SUCCESS, ivistandin_failNext("Ivi_LockSession", 1, -123));
+    EXPECT_EQ(-123, Ivi_LockSession(vi, VI_NULL));
+    EXPECT_EQ(0, ivistandin_callCount());
+
+    ivistandin_setCallLogging(VI_TRUE);
+    ViInt32 value = 0;
+    ASSERT_EQ(VI_SUCCESS, Ivi_GetAttributeViInt32(vi, VI_NULL, IVI_ATTR_PRIMARY_ERROR, 0, &value));
+    EXPECT_EQ(-5, value);
+    ASSERT_EQ(1, ivistandin_callCount());
+
+    ivistandin_setCallLogging(VI_FALSE);
+    ivistandin_reset();
+    ViSession other = VI_NULL;
+    ASSERT_EQ(VI_SUCCESS, Ivi_SpecificDriverNew("kzSwitch", "", &other));
+    EXPECT_EQ(1, ivistandin_callCount());
+}
+
 TEST_F(EngineTest, InjectedFailuresAnswerTheNextCalls) {
     ASSERT_EQ(VI_SUCCESS, ivistandin_failNext("Ivi_LockSession", 2, -123));
     EXPECT_EQ(-123, Ivi_LockSession(vi, VI_NULL));
