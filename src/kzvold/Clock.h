@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "kz/vbt/AbsoluteTime.h"
+
 namespace nKZVOLD000 {
 
 // A point in time counted from 1904-01-01 00:00:00 UTC.
@@ -13,8 +15,7 @@ struct AbsoluteTimestamp {
 
 static_assert(sizeof(AbsoluteTimestamp) == 16, "AbsoluteTimestamp is 16 bytes");
 
-// Seconds from 1904-01-01 to 1970-01-01.
-inline constexpr int64_t kSecondsFrom1904To1970 = 2082844800;
+inline constexpr int64_t kSecondsFrom1904To1970 = kz::vbt::kUnixEpoch.seconds;
 // 2^64 / 10^9, rounded down: one nanosecond in units of 2^-64 second.
 inline constexpr uint64_t kFractionPerNanosecond = 18446744073;
 

@@ -5,12 +5,13 @@
 #include <random>
 #include <utility>
 
+#include "kz/vbt/AbsoluteTime.h"
+
 namespace kzjsonconfig_sae {
 
 namespace {
 
-// Seconds from 1904-01-01 to 1970-01-01.
-constexpr int64_t kEpochOffset = 2082844800;
+constexpr int64_t kEpochOffset = kz::vbt::kUnixEpoch.seconds;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr double kLowestTemperature = 44.8;
 constexpr double kHighestTemperature = 45.2;
