@@ -17,7 +17,8 @@ public:
         : pulsedDrive_(pulsedDrive), pulseTime_(pulseTime) {}
 
     RelayCommandSteps sequence(const RelayActions& actions) const;
-    // The same into steps, which it empties first, so that a caller can keep its capacity.
+    // The same into steps, written over the steps it holds, so that a caller that keeps the list
+    // allocates nothing for a list of the shape it had before.
     void sequence(const RelayActions& actions, RelayCommandSteps& steps) const;
 
     bool pulsedDrive() const { return pulsedDrive_; }
