@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "sass/command/CommandErrors.h"
@@ -9,8 +13,8 @@
 namespace sass {
 
 // Runs before a filtered relay action list that closes relays, over every relay of the module:
-// eight relay bytes at a time, the non-zero ones found by their high bits and added up by one
-// multiplication.
+// sixteen relay bytes at a time where the processor compares sixteen at once, else eight, the
+// non-zero ones found by their high bits and added up by one multiplication.
 uint64_t countClosedRelays(const RelayStates& relayStates) {
     static_assert(sizeof(RelayState) == 1, "one byte per relay");
     constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
@@ -19,6 +23,26 @@ uint64_t countClosedRelays(const RelayStates& relayStates) {
     const size_t count = relayStates.size();
     uint64_t closed = 0;
     size_t index = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Each byte lane counts the open relays of its column, 255 blocks at most before the lanes
+    // are summed, so that no lane wraps.
+    constexpr size_t kBlock = sizeof(__m128i);
+    constexpr size_t kBlocksPerSum = 255;
+    const __m128i zero = _mm_setzero_si128();
+    while (index + kBlock <= count) {
+        __m128i open = zero;
+        for (size_t block = 0; block < kBlocksPerSum && index + kBlock <= count;
+             ++block, index += kBlock) {
+            const __m128i states = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + index));
+            // A lane of all ones is -1: subtracting it counts one open relay.
+            open = _mm_sub_epi8(open, _mm_cmpeq_epi8(states, zero));
+            closed += kBlock;
+        }
+        const __m128i sums = _mm_sad_epu8(open, zero);
+        closed -= static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+                  static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t)) {
         uint64_t word = 0;
         std::memcpy(&word, bytes + index, sizeof(word));

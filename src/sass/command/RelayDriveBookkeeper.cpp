@@ -15,11 +15,12 @@ RelayActions RelayDriveBookkeeper::filter(const RelayActions& actions) {
 
 void RelayDriveBookkeeper::filter(const RelayActions& actions, RelayActions& kept) {
     // The count is checked by closes alone, and never reaches a lifted limit: a list without a
-    // close, or without a limit, leaves out the pass over every relay.
-    const bool checked =
-        !infinite_ && std::any_of(actions.begin(), actions.end(), [](const RelayAction& action) {
-            return action.kind == RelayAction::kClose;
-        });
+    // close, or without a limit, leaves out the pass over every relay. Nor can it reach a limit
+    // of at least as many relays as the module has: before a close, the relay closed is open.
+    const bool checked = !infinite_ && relayStates_.capacity() > driveLimit_ &&
+                         std::any_of(actions.begin(), actions.end(), [](const RelayAction& action) {
+                             return action.kind == RelayAction::kClose;
+                         });
     PowerUsageTracker tracker(infinite_ ? std::numeric_limits<uint64_t>::max() : driveLimit_,
                               checked ? countClosedRelays(relayStates_) : 0);
     kept.clear();
