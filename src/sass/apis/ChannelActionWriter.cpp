@@ -1,6 +1,7 @@
 #include "sass/apis/ChannelActionWriter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "errors/ErrorDetails.h"
@@ -39,18 +40,32 @@ void ChannelActionWriter::write(const std::vector<ChannelAction>& actions,
     if (actions.empty()) {
         return;
     }
-    resolved_.clear();
-    resolved_.reserve(actions.size());
+    size_t used = 0;
     for (const ChannelAction& action : actions) {
-        ChannelAction route = resolveAction(action);
-        updater_.apply(route);
-        resolved_.push_back(std::move(route));
+        resolveRoute(action, route_);
+        const ChannelIndex* const route = route_.data();
+        if (used == resolved_.size()) {
+            resolved_.emplace_back(std::vector<ChannelIndex>(route, route + route_.size()), true,
+                                   action.action());
+        } else {
+            resolved_[used].assign(route, route + route_.size(), true, action.action());
+        }
+        updater_.apply(resolved_[used]);
+        ++used;
     }
+    resolved_.erase(resolved_.begin() + static_cast<std::ptrdiff_t>(used), resolved_.end());
     translator_.translate(resolved_, relayActions_);
     relayActionWriter_.execute(relayActions_, lock);
 }
 
 ChannelAction ChannelActionWriter::resolveAction(const ChannelAction& action) const {
+    std::vector<ChannelIndex> route;
+    resolveRoute(action, route);
+    return ChannelAction(std::move(route), true, action.action());
+}
+
+void ChannelActionWriter::resolveRoute(const ChannelAction& action,
+                                       std::vector<ChannelIndex>& route) const {
     const std::vector<ChannelIndex>& path = action.path();
     if (path.size() < 2) {
         // Nothing to join: no route can be found for it, nor stored.
@@ -73,11 +88,10 @@ ChannelAction ChannelActionWriter::resolveAction(const ChannelAction& action) co
             error.data().addElaboration(kAuxTermConnectionList);
             error.raise();
         }
-        return ChannelAction(path, true, action.action());
+        route.assign(path.begin(), path.end());
+        return;
     }
-    PathSearchResult found = pathFinder_.findPath(path.front(), path.back());
-    throwForPathStatus(found.status, action.action());
-    return ChannelAction(std::move(found.path), true, action.action());
+    throwForPathStatus(pathFinder_.findPath(path.front(), path.back(), route), action.action());
 }
 
 void ChannelActionWriter::disconnectAllPaths(AutoSwitchStateBufferLockInterface& lock) {

@@ -37,6 +37,9 @@ public:
     void connectInitiallyConnectedChannels(AutoSwitchStateBufferLockInterface& lock);
 
 private:
+    // The route of the resolved action into route; throws as resolveAction does.
+    void resolveRoute(const ChannelAction& action, std::vector<ChannelIndex>& route) const;
+
     const Topology& topology_;
     const PathFinder& pathFinder_;
     ChannelToRelayActionTranslator translator_;
@@ -45,7 +48,9 @@ private:
     SwitchState& switchState_;
     // Reused by each write, which runs under the caller's switch-state lock, so that an
     // operation does not allocate its intermediate lists anew.
+    // Its elements are overwritten in place, so their paths keep their storage.
     std::vector<ChannelAction> resolved_;
+    std::vector<ChannelIndex> route_;
     RelayActions relayActions_;
 };
 

@@ -145,23 +145,32 @@ int32_t PathFinder::getConnectability(ChannelIndex first, ChannelIndex second) c
 }
 
 PathSearchResult PathFinder::findPath(ChannelIndex first, ChannelIndex second) const {
-    PathSearchResult result{getConnectability(first, second), {}};
-    if (result.status == kPathFree) {
+    PathSearchResult result{kPathUnsupported, {}};
+    result.status = findPath(first, second, result.path);
+    return result;
+}
+
+int32_t PathFinder::findPath(ChannelIndex first, ChannelIndex second,
+                             std::vector<ChannelIndex>& path) const {
+    path.clear();
+    int32_t status = getConnectability(first, second);
+    if (status == kPathFree) {
         if (cell(first, second).directlyConnectable()) {
-            result.status = kPathAvailable;
-            result.path = {first, second};
+            status = kPathAvailable;
+            path.push_back(first);
+            path.push_back(second);
         } else {
-            result.path = findShortestPath(first, second);
-            result.status = result.path.empty() ? kPathUnsupported : kPathAvailable;
+            path = findShortestPath(first, second);
+            status = path.empty() ? kPathUnsupported : kPathAvailable;
         }
-    } else if (result.status == kPathExists) {
+    } else if (status == kPathExists) {
         // A pair that is one hop inside a longer path has no stored path of its own.
         const StoredPath* stored = findStoredPath(switchState_->storedPaths, first, second);
         if (stored != nullptr) {
-            result.path.assign(stored->begin(), stored->end());
+            path.assign(stored->begin(), stored->end());
         }
     }
-    return result;
+    return status;
 }
 
 int32_t PathFinder::checkExplicitPath(const std::vector<ChannelIndex>& path) const {

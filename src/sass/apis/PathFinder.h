@@ -32,6 +32,10 @@ public:
     // The direct pair, the stored path of an existing connection (in its stored orientation) or
     // the fewest-hop route from first to second over free configuration channels.
     PathSearchResult findPath(ChannelIndex first, ChannelIndex second) const;
+    // The same status, with the path written into path (emptied for the statuses without one),
+    // whose storage a caller may keep from one search to the next.
+    int32_t findPath(ChannelIndex first, ChannelIndex second,
+                     std::vector<ChannelIndex>& path) const;
     // Validity of a route given channel by channel; fewer than two channels join nothing
     // (kPathUnsupported).
     int32_t checkExplicitPath(const std::vector<ChannelIndex>& path) const;

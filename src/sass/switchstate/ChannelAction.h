@@ -23,6 +23,15 @@ public:
     ChannelAction& operator=(ChannelAction&&) = default;
     virtual ~ChannelAction() = default;
 
+    // Becomes the action [first, last), isExplicit, action in place: the path keeps its storage,
+    // so a list of actions kept from one operation to the next stops allocating.
+    void assign(const ChannelIndex* first, const ChannelIndex* last, bool isExplicit,
+                int32_t action) {
+        path_.assign(first, last);
+        explicit_ = isExplicit;
+        action_ = action;
+    }
+
     const std::vector<ChannelIndex>& path() const { return path_; }
     // Set for an explicit route and for every resolved action.
     bool isExplicit() const { return explicit_; }
