@@ -1,5 +1,8 @@
 #include "sass/apis/ChannelAPI.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "sass/apis/ChannelErrors.h"
@@ -25,11 +28,24 @@ ChannelAPI::ChannelAPI(kzhx6::iInterfaceProxy_switch* proxy, const RelayStepSequ
       channelActionWriter_(topology, pathFinder_, relayActionWriter_, switchState) {}
 
 void ChannelAPI::connect(const char* connectionList) {
-    writeLocked(inputProcessor_.parseConnectionList(connectionList, ChannelAction::kConnect));
+    writeList(connectionList, ChannelAction::kConnect);
 }
 
 void ChannelAPI::disconnect(const char* connectionList) {
-    writeLocked(inputProcessor_.parseConnectionList(connectionList, ChannelAction::kDisconnect));
+    writeList(connectionList, ChannelAction::kDisconnect);
+}
+
+void ChannelAPI::writeList(const char* connectionList, int32_t action) {
+    // Threads that share the session parse at once, before the lock: each parses into its own
+    // list, kept for its next operation.
+    thread_local std::vector<ChannelAction> parsed;
+    constexpr size_t kKeptActions = 64;
+    if (parsed.size() > kKeptActions) {
+        // A long list once is not worth its memory for the life of the thread.
+        std::vector<ChannelAction>().swap(parsed);
+    }
+    inputProcessor_.parseConnectionList(connectionList, action, parsed);
+    writeLocked(parsed);
 }
 
 void ChannelAPI::setPath(const char* path) {

@@ -54,6 +54,8 @@ public:
     const ChannelAPIInputProcessor& inputProcessor() const { return inputProcessor_; }
 
 private:
+    // Parses the connection list, then writes its actions as writeLocked does.
+    void writeList(const char* connectionList, int32_t action);
     // Takes the lock, writes the actions, commits and releases; a refusal releases uncommitted.
     void writeLocked(const std::vector<ChannelAction>& actions);
     // A name given to getPath or canConnect, as a channel of the topology.

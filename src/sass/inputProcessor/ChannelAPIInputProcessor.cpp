@@ -36,8 +36,7 @@ bool isBareName(const char* begin, const char* end) {
 
 }  // namespace
 
-bool ChannelAPIInputProcessor::parseSinglePair(const char* text, int32_t action,
-                                               std::vector<ChannelAction>& actions) const {
+bool ChannelAPIInputProcessor::parseSinglePair(const char* text, ChannelIndex (&pair)[2]) const {
     // The common list, one pair "a->b" written as the topology spells both names, is what the
     // general parser would make of it; anything else is left to it, errors included.
     const size_t length = std::strlen(text);
@@ -64,17 +63,31 @@ bool ChannelAPIInputProcessor::parseSinglePair(const char* text, int32_t action,
     if (last == nullptr) {
         return false;
     }
-    actions.emplace_back(std::vector<ChannelIndex>{ChannelIndex(*first), ChannelIndex(*last)},
-                         false, action);
+    pair[0] = ChannelIndex(*first);
+    pair[1] = ChannelIndex(*last);
     return true;
 }
 
 std::vector<ChannelAction> ChannelAPIInputProcessor::parseConnectionList(const char* text,
                                                                          int32_t action) const {
     std::vector<ChannelAction> actions;
-    if (text != nullptr && parseSinglePair(text, action, actions)) {
-        return actions;
+    parseConnectionList(text, action, actions);
+    return actions;
+}
+
+void ChannelAPIInputProcessor::parseConnectionList(const char* text, int32_t action,
+                                                   std::vector<ChannelAction>& actions) const {
+    ChannelIndex pair[2];
+    if (text != nullptr && parseSinglePair(text, pair)) {
+        if (actions.empty()) {
+            actions.emplace_back(std::vector<ChannelIndex>(pair, pair + 2), false, action);
+        } else {
+            actions.erase(actions.begin() + 1, actions.end());
+            actions.front().assign(pair, pair + 2, false, action);
+        }
+        return;
     }
+    actions.clear();
     const std::string list = trimInput(text, seas_constants::ERR_INVALID_CONNECTION_LIST);
     // Every extra comma is reported before any item is looked at.
     const std::vector<std::string> items =
@@ -95,7 +108,6 @@ std::vector<ChannelAction> ChannelAPIInputProcessor::parseConnectionList(const c
         }
         actions.push_back(makeChannelAction(action, stripped.isExplicit, names));
     }
-    return actions;
 }
 
 ChannelAction ChannelAPIInputProcessor::parsePath(const char* text) const {

@@ -22,6 +22,10 @@ public:
     // One action per comma item, in item order, each with the given action (connect or
     // disconnect); bracketed items are explicit paths.
     std::vector<ChannelAction> parseConnectionList(const char* text, int32_t action) const;
+    // The same into actions, whose elements it overwrites, so that a caller that keeps the list
+    // stops allocating for lists of one pair. After a refusal actions holds no list to use.
+    void parseConnectionList(const char* text, int32_t action,
+                             std::vector<ChannelAction>& actions) const;
     // One explicit connect action along the chained hops.
     ChannelAction parsePath(const char* text) const;
     // The channel name in the topology's spelling. A null or blank name fails with errorCode and
@@ -31,11 +35,10 @@ public:
     const Topology& topology() const { return *topology_; }
 
 private:
-    // Appends the one action of a list that is a single unbracketed pair whose two names need
-    // no trimming and are spelled exactly as the topology spells them, and says whether it did;
+    // The two channels of a list that is a single unbracketed pair whose two names need no
+    // trimming and are spelled exactly as the topology spells them, and whether it is one;
     // every other list is left to the general parser.
-    bool parseSinglePair(const char* text, int32_t action,
-                         std::vector<ChannelAction>& actions) const;
+    bool parseSinglePair(const char* text, ChannelIndex (&pair)[2]) const;
     // Resolves the names of one item or path, in order. A name written twice, byte for byte, is
     // refused. In an explicit path two spellings of one channel are refused as well, so a stored
     // path never holds a channel twice.
