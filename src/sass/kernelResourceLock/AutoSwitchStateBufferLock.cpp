@@ -19,13 +19,15 @@ namespace {
 
 // Sends a request, and sends it again while it answers busy (at once at first, then after the
 // growing pauses of busyPauseBefore) until the busy answers have lasted the limit. No pause
-// reaches beyond the limit. The status holds the last answer.
+// reaches beyond the limit. The status comes in fresh and holds the last answer.
 template <typename Request>
 void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit,
                    BusyRetryClockInterface& clock, tStatus& status) {
     const auto start = clock.now();
     for (unsigned resend = 0;; ++resend) {
-        status = tStatus{};
+        if (resend > 0) {
+            status = tStatus{};
+        }
         request(status);
         if (status.code != nKZVOLDS100::kzvolderr_tryAgain) {
             return;
@@ -48,6 +50,17 @@ void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit,
     tStatus::toJson(status, error.status());
     throw error;
 }
+
+// The queue storage of the last lock that this thread ended, lent to its next lock: every
+// operation takes a lock, and a queue of its own would allocate for each one. A lock taken while
+// another is held on the thread finds nothing to borrow and allocates as before.
+std::vector<uint32_t>& spareQueue() {
+    thread_local std::vector<uint32_t> spare;
+    return spare;
+}
+
+// Larger queues are rare (resets) and not kept for the life of the thread.
+constexpr size_t kKeptQueueCapacity = 4096;
 
 }  // namespace
 
@@ -80,12 +93,18 @@ AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
     if (status.isError()) {
         raise(status);
     }
+    words_.swap(spareQueue());
 }
 
 AutoSwitchStateBufferLock::~AutoSwitchStateBufferLock() {
     if (!released_) {
         tStatus status;
         sendUnlock(status);
+    }
+    std::vector<uint32_t>& spare = spareQueue();
+    if (words_.capacity() > spare.capacity() && words_.capacity() <= kKeptQueueCapacity) {
+        words_.clear();
+        words_.swap(spare);
     }
 }
 
