@@ -1,17 +1,14 @@
 #include "sass/apis/MultiplexerRules.h"
 
+#include "sass/switchstate/ConnectionRowScan.h"
+
 namespace sass {
 
 bool servesOneOf(const std::set<ChannelIndex>& members, const ConnectionStateRow& commonRow) {
     // A common holds few hops, so its row is scanned for them before any channel is looked up.
-    const ConnectionState* cell = commonRow.data();
-    const size_t cellCount = commonRow.size();
-    for (size_t other = 0; other < cellCount; ++other) {
-        if (cell[other].hopConnected() && members.count(ChannelIndex(other)) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return findCellsWithBits(
+        commonRow.data(), commonRow.size(), ConnectionState::kHopConnectedBit,
+        [&members](size_t other) { return members.count(ChannelIndex(other)) != 0; });
 }
 
 bool hasMultiplexerConflict(const MuxMap& muxList, const ConnectionStates& connectionStates,

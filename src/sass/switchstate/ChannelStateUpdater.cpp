@@ -2,43 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "sass/switchstate/ConnectionRowScan.h"
 #include "sass/switchstate/StoredPathLookup.h"
 
 namespace sass {
 
 namespace {
 
-// The hop and end-point bits of eight cells at once: most cells hold 0 or only the
-// directly-connectable bit, so whole words are passed over.
-static_assert(sizeof(ConnectionState) == 1, "eight cells fill one word");
-constexpr uint64_t kConnectedBitsOfEightCells =
-    0x0101010101010101ULL *
-    (ConnectionState::kHopConnectedBit | ConnectionState::kEndpointsConnectedBit);
-
-// Calls reached(other) for every cell of the row, in increasing order, that joins its pair.
-template <typename Reached>
-void forEachConnectedCell(const ConnectionState* cells, size_t count, Reached reached) {
-    size_t other = 0;
-    for (; other + 8 <= count; other += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, cells + other, sizeof(word));
-        if ((word & kConnectedBitsOfEightCells) == 0) {
-            continue;
-        }
-        for (size_t cell = other; cell < other + 8; ++cell) {
-            if (cells[cell].isConnected()) {
-                reached(cell);
-            }
-        }
-    }
-    for (; other < count; ++other) {
-        if (cells[other].isConnected()) {
-            reached(other);
-        }
-    }
-}
+// The bits of a cell that join its pair; the directly-connectable bit does not.
+constexpr uint8_t kJoinedBits =
+    ConnectionState::kHopConnectedBit | ConnectionState::kEndpointsConnectedBit;
 
 }  // namespace
 
@@ -130,10 +104,11 @@ void ChannelStateUpdater::updateSourceChannels(ChannelIndex start) {
             source = channel;
         }
         const ConnectionStateRow& row = connectionStates_->at(channel);
-        forEachConnectedCell(row.begin(), channelCount, [&](size_t other) {
+        findCellsWithBits(row.begin(), channelCount, kJoinedBits, [&](size_t other) {
             if (other != channel) {
                 queue_.emplace_back(other);
             }
+            return false;
         });
         visited_[channel] = 1;
         reached_.push_back(channel);
