@@ -109,14 +109,29 @@ void KernelResourceLock::acquire(tStatus& status) {
         KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
         return;
     }
+    // Nobody waits, so nobody is passed over. invalidate() marks the lock unusable before it
+    // frees it, so a lock taken here after that finds it unusable and frees it again.
+    if (waiters_.load() == 0 && usable_.load() && take()) {
+        if (usable_.load()) {
+            return;
+        }
+        signaled_.store(true);
+    }
     MutexHold hold(mutex_);
     if (!usable_) {
         KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
         return;
     }
+    // Counted before it looks at the lock: a release that frees it after this look sees the
+    // count, and its wake-up has to wait for the mutex until this thread waits.
     ++waiters_;
+    bool taken = false;
     int failure = 0;
-    while (!signaled_ && usable_ && failure == 0) {
+    while (usable_ && failure == 0) {
+        if (take()) {
+            taken = true;
+            break;
+        }
         failure = pthread_cond_wait(&condition_, &mutex_);
         // Woken (or spuriously awake): the next release may wake a waiter again.
         wakePending_ = false;
@@ -129,12 +144,8 @@ void KernelResourceLock::acquire(tStatus& status) {
         KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
         return;
     }
-    if (!signaled_) {
+    if (!taken) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
-        return;
-    }
-    if (autoReset_) {
-        signaled_ = false;
     }
 }
 
@@ -142,10 +153,15 @@ void KernelResourceLock::release(tStatus& status) {
     if (status.isError() || !mutexCreated_) {
         return;
     }
+    signaled_.store(true);
+    // A waiter counts itself before it looks at the lock, so either it saw the lock free or the
+    // count is seen here.
+    if (waiters_.load() == 0) {
+        return;
+    }
     MutexHold hold(mutex_);
-    signaled_ = true;
     // One waiter at a time, and none while a woken one has yet to run: it will find the lock
-    // free or, when the releaser took it again meanwhile, wait again to be woken by a later
+    // free or, when another thread took it meanwhile, wait again to be woken by a later
     // release. Waking them all would send all but one back to waiting, each through the mutex.
     // The destructor waits on the same condition only after invalidate() has woken every
     // waiter, and each of them passes its wake-up on, so no signal is lost to it.

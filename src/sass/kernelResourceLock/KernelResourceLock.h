@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include <boost/core/noncopyable.hpp>
@@ -14,6 +15,8 @@ namespace sass {
 // module. It starts free; acquire waits without time limit until it is free and takes it;
 // release frees it and wakes one waiter only. It is not bound to a thread: any thread may release.
 // Every operation reports through the platform status and does nothing when it holds an error.
+// A free lock that nobody waits for is taken and given back without the mutex, which serves
+// waiting and waking.
 class KernelResourceLock : private boost::noncopyable {
 public:
     // A status that already holds an error, or a failure to make the condition variable
@@ -36,14 +39,23 @@ private:
     bool makeConditionVariable();
     bool makeMutex();
 
+    // Takes a free lock; false when it is held.
+    bool take() {
+        bool free = true;
+        return signaled_.compare_exchange_strong(free, !autoReset_);
+    }
+
     pthread_cond_t condition_{};
     mutable pthread_mutex_t mutex_{};
     bool mutexCreated_ = false;
     bool autoReset_ = true;
-    bool signaled_ = false;
+    // Changed under the mutex, except that take() clears it and release sets it without.
+    std::atomic<bool> signaled_{false};
     bool created_ = false;
-    bool usable_ = false;
-    uint32_t waiters_ = 0;  // threads inside acquire; the destructor waits for them to leave
+    std::atomic<bool> usable_{false};  // changed under the mutex only
+    // Threads in acquire's waiting part, counted under the mutex; the destructor waits for them to
+    // leave, and release takes the mutex to wake one only while there are any.
+    std::atomic<uint32_t> waiters_{0};
     bool wakePending_ = false;  // a waiter was woken and has not run yet
 };
 
