@@ -254,6 +254,11 @@ void SimulatedInterfaceProxy_switch::executeCommandsAndUnlock(const uint32_t*, u
         }
         locked_ = false;
     }
+    if (!status.isError()) {
+        lock_.release(status);
+        return;
+    }
+    // Released all the same: a failed status would make the release do nothing.
     tStatus releaseStatus;
     lock_.release(releaseStatus);
     status.merge(releaseStatus);
