@@ -115,6 +115,68 @@ TEST(ReaderWriterLockTest, ReadersShareAndAWriterWaitsForTheLastOne) {
     writer.join();
 }
 
+// Readers go first: while a writer waits for the reader inside, that reader nests and another
+// thread reads, and the writer gets in only when the last of them has left.
+TEST(ReaderWriterLockTest, AWaitingWriterHoldsNoReaderBack) {
+    ReaderWriterLock lock;
+    lock.lockRead();
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        lock.lockWrite();
+        written = true;
+        lock.unlockWrite();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lock.lockRead();
+    std::thread reader([&] {
+        lock.lockRead();
+        lock.unlockRead();
+    });
+    reader.join();
+    lock.unlockRead();
+    EXPECT_FALSE(written);
+    lock.unlockRead();
+    EXPECT_TRUE(kztest::eventually([&] { return written.load(); }));
+    writer.join();
+}
+
+// Many readers and writers at once: a reader never sees half of a write, every write happens,
+// and every thread that had to wait is woken.
+TEST(ReaderWriterLockTest, WritersExcludeReadersAndEachOtherUnderLoad) {
+    constexpr int kWriters = 2;
+    constexpr int kWrites = 2000;
+    ReaderWriterLock lock;
+    long first = 0;
+    long second = 0;  // written together with first under the writer lock
+    std::atomic<int> torn{0};
+    std::vector<std::thread> threads;
+    for (int reader = 0; reader < 4; ++reader) {
+        threads.emplace_back([&] {
+            for (int read = 0; read < 20000; ++read) {
+                ReadLock guard(lock);
+                if (first != second) {
+                    ++torn;
+                }
+            }
+        });
+    }
+    for (int writer = 0; writer < kWriters; ++writer) {
+        threads.emplace_back([&] {
+            for (int write = 0; write < kWrites; ++write) {
+                WriteLock guard(lock);
+                ++first;
+                ++second;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(first, kWriters * kWrites);
+    EXPECT_EQ(second, kWriters * kWrites);
+}
+
 TEST(LanguageAccessorTest, ConcurrentFirstCallsBuildOneAccessorOverTheRegistry) {
     using Session = CountedSession<2>;
     std::vector<const void*> seen(8, nullptr);

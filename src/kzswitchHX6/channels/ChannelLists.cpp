@@ -109,12 +109,8 @@ std::string PhysicalChannelNames::resolve(miivi::IviWrapperInterface& ivi, const
     return std::string(physicalName(ivi, name, scratch, kept));
 }
 
-std::string PhysicalChannelNames::joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
-                                           const char* channel2) {
-    if (lastPair_ && channel1 != nullptr && channel2 != nullptr &&
-        lastPair_->channel1 == channel1 && lastPair_->channel2 == channel2) {
-        return lastPair_->path;
-    }
+const std::string& PhysicalChannelNames::joinAnew(miivi::IviWrapperInterface& ivi,
+                                                  const char* channel1, const char* channel2) {
     // The second channel first: the order in which the pair has always reached the engine.
     std::string scratch2;
     bool secondKept = false;
@@ -122,16 +118,15 @@ std::string PhysicalChannelNames::joinPath(miivi::IviWrapperInterface& ivi, cons
     std::string scratch1;
     bool firstKept = false;
     const std::string_view first = physicalName(ivi, channel1, scratch1, firstKept);
-    std::string path(first.size() + 2 + second.size(), '\0');
-    first.copy(path.data(), first.size());
-    path[first.size()] = '-';
-    path[first.size() + 1] = '>';
-    second.copy(path.data() + first.size() + 2, second.size());
+    joined_.assign(first);
+    joined_.append("->", 2);
+    joined_.append(second);
     // Only a pair of kept names may skip the engine next time; a virtual name must ask again.
     if (firstKept && secondKept) {
-        lastPair_ = JoinedPair{channel1, channel2, path};
+        lastPair_ = JoinedPair{channel1, channel2, joined_};
+        return lastPair_->path;
     }
-    return path;
+    return joined_;
 }
 
 std::string_view PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& ivi,

@@ -4,6 +4,7 @@
 // list is paths separated by ","; a path is channel names joined by "->", optionally enclosed
 // in "[" and "]". Only single channel names are trimmed; every failure throws.
 
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -28,16 +29,27 @@ std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, cons
 class PhysicalChannelNames {
 public:
     std::string resolve(miivi::IviWrapperInterface& ivi, const char* name);
-    std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
-                         const char* channel2);
+    // The text stays valid until the next joinPath on this object. Switching one pair on and
+    // off again, the common case, costs two comparisons here.
+    const std::string& joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
+                                const char* channel2) {
+        if (lastPair_ && channel1 != nullptr && channel2 != nullptr &&
+            std::strcmp(lastPair_->channel1.c_str(), channel1) == 0 &&
+            std::strcmp(lastPair_->channel2.c_str(), channel2) == 0) {
+            return lastPair_->path;
+        }
+        return joinAnew(ivi, channel1, channel2);
+    }
 
 private:
+    // joinPath of a pair other than the last remembered one.
+    const std::string& joinAnew(miivi::IviWrapperInterface& ivi, const char* channel1,
+                                const char* channel2);
     // The physical name, in the kept names (kept then true) or else in scratch.
     std::string_view physicalName(miivi::IviWrapperInterface& ivi, const char* name,
                                   std::string& scratch, bool& kept);
 
-    // The last pair of kept names joined, as the caller spelled it: switching one pair on and
-    // off again, the common case, then costs two comparisons.
+    // The last pair of kept names joined, as the caller spelled it.
     struct JoinedPair {
         std::string channel1;
         std::string channel2;
@@ -48,6 +60,8 @@ private:
     std::deque<std::string> names_;
     std::unordered_set<std::string_view> known_;
     std::optional<JoinedPair> lastPair_;
+    // The path of a pair that is not remembered; its storage is reused from call to call.
+    std::string joined_;
 };
 
 // Refuses NULL and a name that lists more than one relay.

@@ -159,18 +159,20 @@ void Session::writeInherentTexts(Kzhx6SessionedWrapperInterface& binding) {
     inherent_.specificDriverDescription.set(kDescription);
 }
 
-std::string Session::physicalPath(const char* channel1, const char* channel2) {
+const std::string& Session::physicalPath(const char* channel1, const char* channel2) {
     return channelTable_->physicalNames().joinPath(*wrapper_, channel1, channel2);
 }
 
+// Only a write of the simulation attribute replaces the active binding, and neither the engine's
+// name lookup nor the core call makes one: the two switching calls need no counted copy of it.
 void Session::connect(const char* channel1, const char* channel2) {
-    const auto binding = active_;
-    binding->connect(physicalPath(channel1, channel2).c_str());
+    const std::string& path = physicalPath(channel1, channel2);
+    active_->connect(path.c_str());
 }
 
 void Session::disconnect(const char* channel1, const char* channel2) {
-    const auto binding = active_;
-    binding->disconnect(physicalPath(channel1, channel2).c_str());
+    const std::string& path = physicalPath(channel1, channel2);
+    active_->disconnect(path.c_str());
 }
 
 void Session::canConnect(const char* channel1, const char* channel2, ViInt32* pathCapability) {

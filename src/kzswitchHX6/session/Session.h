@@ -81,8 +81,8 @@ private:
             const char* deviceName, bool);
     void attach(std::unique_ptr<Kzhx6SessionedWrapper> binding);
     void writeInherentTexts(Kzhx6SessionedWrapperInterface& binding);
-    // The path between two caller channels in physical names.
-    std::string physicalPath(const char* channel1, const char* channel2);
+    // The path between two caller channels in physical names, valid until the next call.
+    const std::string& physicalPath(const char* channel1, const char* channel2);
 
     miivi::IviWrapper* wrapper_;  // owned by the base
     HX6SessionFactory* factory_;

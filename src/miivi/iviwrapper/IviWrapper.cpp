@@ -15,10 +15,7 @@ namespace {
 
 }  // namespace
 
-ViStatus IviWrapper::checkStatus(ViStatus status, int noThrow, int line) const {
-    if (noThrow != 0) {
-        return status;
-    }
+ViStatus IviWrapper::checkNonZero(ViStatus status, int line) const {
     if (status < 0) {
         throwEngineError(status, line);
     }

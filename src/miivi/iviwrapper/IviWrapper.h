@@ -127,8 +127,13 @@ public:
                             const std::string& value);
 
 private:
-    // The status rule: the result, after throwing an error or recording a warning.
-    ViStatus checkStatus(ViStatus status, int noThrow, int line) const;
+    // The status rule: the result, after throwing an error or recording a warning. Plain
+    // success, the common answer, is decided here without a call.
+    ViStatus checkStatus(ViStatus status, int noThrow, int line) const {
+        return status == VI_SUCCESS || noThrow != 0 ? status : checkNonZero(status, line);
+    }
+    // The status rule for an error or a warning.
+    ViStatus checkNonZero(ViStatus status, int line) const;
     // The size rule: a positive result is a size, never a warning.
     ViStatus checkSize(ViStatus status, int noThrow, int line) const;
 

@@ -1,50 +1,47 @@
 #include "miivi/session/ReaderWriterLock.h"
 
-#include "kzvold/StatusCodes.h"
-#include "kzvold/tStatus.h"
-
 namespace miivi {
 
-namespace {
+// A waiter counts itself in under the mutex before it looks at the state, and whoever changes
+// the state looks at the count after the change (both sequentially consistent): either the
+// waiter sees the change, or the changer sees the waiter and wakes it under the same mutex,
+// which it can take only once the waiter sleeps.
+template <typename Blocked>
+void ReaderWriterLock::wait(Blocked blocked) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    waiters_.fetch_add(1);
+    changed_.wait(guard, [&] { return !blocked(); });
+    waiters_.fetch_sub(1);
+}
 
-// Destroys the attributes object at the end of the creation, on every path.
-class LockAttributes {
-public:
-    LockAttributes() : initialised_(pthread_rwlockattr_init(&attributes_) == 0) {}
-    ~LockAttributes() {
-        if (initialised_) {
-            pthread_rwlockattr_destroy(&attributes_);
-        }
-    }
-    LockAttributes(const LockAttributes&) = delete;
-    LockAttributes& operator=(const LockAttributes&) = delete;
+void ReaderWriterLock::wakeAll() {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    changed_.notify_all();
+}
 
-    // Reader preference is what lets a thread that holds a read lock take another while a
-    // writer waits; a writer-preferring lock would deadlock there.
-    bool configure() {
-        return initialised_ &&
-               pthread_rwlockattr_setkind_np(&attributes_, PTHREAD_RWLOCK_PREFER_READER_NP) == 0;
-    }
-    const pthread_rwlockattr_t* get() const { return &attributes_; }
+// The count added by lockRead found a writer inside: take it back, wait for the writer to
+// leave, and try again.
+void ReaderWriterLock::waitToRead() {
+    do {
+        leave();
+        wait([this] { return (state_.load() & kWriter) != 0; });
+    } while ((state_.fetch_add(1) & kWriter) != 0);
+}
 
-private:
-    pthread_rwlockattr_t attributes_{};
-    bool initialised_;
-};
-
-}  // namespace
-
-ReaderWriterLock::ReaderWriterLock() {
-    LockAttributes attributes;
-    if (!attributes.configure() || pthread_rwlock_init(&lock_, attributes.get()) != 0) {
-        nKZVOLDS100::tStatus status;
-        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
-        nKZVOLDS100::tStatus::throwIfFailed(status);
+// Only an empty lock is taken, so a waiting writer holds no reader back.
+void ReaderWriterLock::lockWrite() {
+    uint32_t expected = 0;
+    while (!state_.compare_exchange_weak(expected, kWriter)) {
+        wait([this] { return state_.load() != 0; });
+        expected = 0;
     }
 }
 
-ReaderWriterLock::~ReaderWriterLock() {
-    pthread_rwlock_destroy(&lock_);
+void ReaderWriterLock::unlockWrite() {
+    state_.fetch_sub(kWriter);
+    if (waiters_.load() != 0) {
+        wakeAll();
+    }
 }
 
 }  // namespace miivi

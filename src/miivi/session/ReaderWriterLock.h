@@ -1,28 +1,53 @@
 #pragma once
 
-#include <pthread.h>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 namespace miivi {
 
 // Readers share, writers exclude everyone; readers go first while any reader is inside (a
 // waiting writer holds no new reader back), and read locks nest. Every export looks its session
-// up under the read lock, so an uncontended read lock must cost no more than an atomic update;
-// a mutex-and-semaphore pair costs several kernel-assisted lock operations per lookup. A
-// creation failure throws the platform's mutex failure (-52003).
+// up under the read lock, so taking and releasing an uncontended read lock is one atomic update
+// each, inline; only a thread that must wait goes to the mutex and sleeps on the condition.
 class ReaderWriterLock {
 public:
-    ReaderWriterLock();
-    ~ReaderWriterLock();
+    ReaderWriterLock() = default;
     ReaderWriterLock(const ReaderWriterLock&) = delete;
     ReaderWriterLock& operator=(const ReaderWriterLock&) = delete;
 
-    void lockRead() { pthread_rwlock_rdlock(&lock_); }
-    void unlockRead() { pthread_rwlock_unlock(&lock_); }
-    void lockWrite() { pthread_rwlock_wrlock(&lock_); }
-    void unlockWrite() { pthread_rwlock_unlock(&lock_); }
+    void lockRead() {
+        if ((state_.fetch_add(1) & kWriter) != 0) {
+            waitToRead();
+        }
+    }
+    void unlockRead() { leave(); }
+    void lockWrite();
+    void unlockWrite();
 
 private:
-    pthread_rwlock_t lock_{};
+    // The state holds the count of readers inside (and of readers about to back off from a
+    // writer) and the writer's bit.
+    static constexpr uint32_t kWriter = 0x80000000u;
+
+    // One reader less; the last one out wakes whoever waits for an empty lock. The update and
+    // the read of the waiters, both sequentially consistent, pair with those of wait().
+    void leave() {
+        if (state_.fetch_sub(1) == 1 && waiters_.load() != 0) {
+            wakeAll();
+        }
+    }
+    void waitToRead();
+    // Sleeps while blocked() holds; blocked reads the state.
+    template <typename Blocked>
+    void wait(Blocked blocked);
+    void wakeAll();
+
+    std::atomic<uint32_t> state_{0};
+    std::atomic<uint32_t> waiters_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
 };
 
 class ReadLock {

@@ -25,7 +25,8 @@ public:
 // The driver sessions of the process by engine handle. The registry holds one reference to each;
 // the lock is held only around the map operation and is the innermost lock of the driver.
 template <typename SessionType>
-class SessionRegistry : public SessionRegistryInterface<SessionType>, private boost::noncopyable {
+class SessionRegistry final : public SessionRegistryInterface<SessionType>,
+                              private boost::noncopyable {
 public:
     using Pointer = std::shared_ptr<SessionType>;
 
