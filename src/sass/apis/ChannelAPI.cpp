@@ -36,16 +36,16 @@ void ChannelAPI::disconnect(const char* connectionList) {
 }
 
 void ChannelAPI::writeList(const char* connectionList, int32_t action) {
-    // Threads that share the session parse at once, before the lock: each parses into its own
-    // list, kept for its next operation.
-    thread_local std::vector<ChannelAction> parsed;
+    // Threads that share the session parse at once, before the lock: each parses into a list of
+    // its own, the kept one when it is free.
+    const SpareLoan<std::vector<ChannelAction>> parsed(parseLists_);
     constexpr size_t kKeptActions = 64;
-    if (parsed.size() > kKeptActions) {
-        // A long list once is not worth its memory for the life of the thread.
-        std::vector<ChannelAction>().swap(parsed);
+    if (parsed->size() > kKeptActions) {
+        // A long list once is not worth its memory for the life of the session.
+        std::vector<ChannelAction>().swap(*parsed);
     }
-    inputProcessor_.parseConnectionList(connectionList, action, parsed);
-    writeLocked(parsed);
+    inputProcessor_.parseConnectionList(connectionList, action, *parsed);
+    writeLocked(*parsed);
 }
 
 void ChannelAPI::setPath(const char* path) {

@@ -19,6 +19,7 @@
 #include "sass/switchstate/ChannelAction.h"
 #include "sass/switchstate/SwitchState.h"
 #include "sass/topology/Topology.h"
+#include "sass/utility/SpareSlot.h"
 
 namespace sass {
 
@@ -64,6 +65,7 @@ private:
     kzhx6::iInterfaceProxy_switch* proxy_;
     const Topology& topology_;
     ChannelAPIInputProcessor inputProcessor_;
+    SpareSlot<std::vector<ChannelAction>> parseLists_;
     PathFinder pathFinder_;
     RelayActionWriter relayActionWriter_;
     ChannelActionWriter channelActionWriter_;

@@ -9,6 +9,7 @@
 #include "kzvold/StatusCodes.h"
 #include "kzvold/tStatus.h"
 #include "sass/utility/ErrorCodes.h"
+#include "sass/utility/SpareSlot.h"
 #include "sass/utility/stringUtilities.h"
 
 namespace sass {
@@ -51,11 +52,11 @@ void sendWhileBusy(Request&& request, std::chrono::steady_clock::duration limit,
     throw error;
 }
 
-// The queue storage of the last lock that this thread ended, lent to its next lock: every
-// operation takes a lock, and a queue of its own would allocate for each one. A lock taken while
-// another is held on the thread finds nothing to borrow and allocates as before.
-std::vector<uint32_t>& spareQueue() {
-    thread_local std::vector<uint32_t> spare;
+// The queue storage of the last lock that ended, lent to the next lock: every operation takes a
+// lock, and a queue of its own would allocate for each one. A lock taken while the storage is
+// lent finds nothing to borrow and allocates as before.
+SpareSlot<std::vector<uint32_t>>& spareQueues() {
+    static SpareSlot<std::vector<uint32_t>> spare;
     return spare;
 }
 
@@ -76,7 +77,11 @@ uint32_t narrowWordCount(size_t count) {
 AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
     kzhx6::iInterfaceProxy_switch* proxy, bool forReset,
     std::chrono::steady_clock::duration busyRetryLimit, BusyRetryClockInterface& clock)
-    : proxy_(proxy), busyRetryLimit_(busyRetryLimit), clock_(&clock) {
+    : proxy_(proxy),
+      // Taken before the lock: nothing may fail once the lock is held.
+      keptQueue_(spareQueues().take()),
+      busyRetryLimit_(busyRetryLimit),
+      clock_(&clock) {
     if (proxy_ == nullptr) {
         raiseNullPointer("proxy");
     }
@@ -93,7 +98,7 @@ AutoSwitchStateBufferLock::AutoSwitchStateBufferLock(
     if (status.isError()) {
         raise(status);
     }
-    words_.swap(spareQueue());
+    words_.swap(*keptQueue_);
 }
 
 AutoSwitchStateBufferLock::~AutoSwitchStateBufferLock() {
@@ -101,11 +106,14 @@ AutoSwitchStateBufferLock::~AutoSwitchStateBufferLock() {
         tStatus status;
         sendUnlock(status);
     }
-    std::vector<uint32_t>& spare = spareQueue();
-    if (words_.capacity() > spare.capacity() && words_.capacity() <= kKeptQueueCapacity) {
-        words_.clear();
-        words_.swap(spare);
+    if (keptQueue_ == nullptr) {
+        return;
     }
+    if (words_.capacity() > keptQueue_->capacity() && words_.capacity() <= kKeptQueueCapacity) {
+        words_.clear();
+        words_.swap(*keptQueue_);
+    }
+    spareQueues().giveBack(std::move(keptQueue_));
 }
 
 void AutoSwitchStateBufferLock::release() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <boost/core/noncopyable.hpp>
@@ -57,6 +58,8 @@ private:
     void sendUnlock(nKZVOLDS100::tStatus& status);
 
     kzhx6::iInterfaceProxy_switch* proxy_;
+    // The storage lent to words_ and given back with it at the end.
+    std::unique_ptr<std::vector<uint32_t>> keptQueue_;
     std::vector<uint32_t> words_;
     bool commit_ = false;
     bool released_ = false;
