@@ -33,8 +33,6 @@ struct Injection {
 struct Injections {
     std::mutex mutex;
     std::map<std::string, Injection, std::less<>> byFunction;
-    // byFunction's size, readable without the mutex.
-    std::atomic<size_t> armed{0};
 };
 
 Injections& theInjections() {
@@ -43,6 +41,9 @@ Injections& theInjections() {
 }
 
 }  // namespace
+
+// byFunction's size, written under its mutex, read without it.
+std::atomic<size_t> armedInjections{0};
 
 Call::Call(const char* name, ViSession session)
     : function(name), vi(session), sequence(callLogging() ? nextSequence.fetch_add(1) : 0) {}
@@ -164,21 +165,18 @@ void injectFailure(const std::string& function, ViInt32 count, ViStatus code) {
     } else {
         injections.byFunction[function] = Injection{count, code};
     }
-    injections.armed.store(injections.byFunction.size());
+    armedInjections.store(injections.byFunction.size());
 }
 
 void clearInjectedFailures() {
     Injections& injections = theInjections();
     std::lock_guard<std::mutex> hold(injections.mutex);
     injections.byFunction.clear();
-    injections.armed.store(0);
+    armedInjections.store(0);
 }
 
-std::optional<ViStatus> takeInjectedFailure(const char* function) {
+std::optional<ViStatus> takeArmedFailure(const char* function) {
     Injections& injections = theInjections();
-    if (injections.armed.load() == 0) {
-        return std::nullopt;
-    }
     std::lock_guard<std::mutex> hold(injections.mutex);
     const auto found = injections.byFunction.find(std::string_view(function));
     if (found == injections.byFunction.end()) {
@@ -187,7 +185,7 @@ std::optional<ViStatus> takeInjectedFailure(const char* function) {
     const ViStatus code = found->second.code;
     if (--found->second.count == 0) {
         injections.byFunction.erase(found);
-        injections.armed.store(injections.byFunction.size());
+        armedInjections.store(injections.byFunction.size());
     }
     return code;
 }

@@ -2,6 +2,8 @@
 
 // The log of engine calls and the failures that tests inject into them.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,8 +59,19 @@ bool visitCall(ViInt32 index, const std::function<void(const Call&)>& visit);
 bool isFailableFunction(const std::string& function);
 void injectFailure(const std::string& function, ViInt32 count, ViStatus code);
 void clearInjectedFailures();
-// The code injected for the next call of function, used up by this call. Free while nothing is
-// armed, which is every call outside the tests that inject.
-std::optional<ViStatus> takeInjectedFailure(const char* function);
+// The number of functions with an injected failure waiting.
+extern std::atomic<size_t> armedInjections;
+
+// The code injected for the next call of function, used up by this call.
+std::optional<ViStatus> takeArmedFailure(const char* function);
+
+// takeArmedFailure, and no call at all while nothing is armed, which is every call outside the
+// tests that inject.
+inline std::optional<ViStatus> takeInjectedFailure(const char* function) {
+    if (armedInjections.load(std::memory_order_acquire) == 0) {
+        return std::nullopt;
+    }
+    return takeArmedFailure(function);
+}
 
 }  // namespace ivistandin

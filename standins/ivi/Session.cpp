@@ -23,7 +23,9 @@ struct LastLookup {
     SessionPtr session;
 };
 
-thread_local LastLookup lastLookup;
+// Initial-exec: every engine call looks here, and the general model asks the loader for the
+// address each time. The engine is loaded with its program, which leaves room for it.
+__attribute__((tls_model("initial-exec"))) thread_local LastLookup lastLookup;
 
 Registry& theRegistry() {
     static Registry registry;
@@ -111,8 +113,6 @@ SessionPtr createSession() {
 
 Session* findSessionUntilNextLookup(ViSession vi) {
     Registry& registry = theRegistry();
-    // Every mention of a thread-local object of a shared library asks the loader for its
-    // address: once is enough.
     LastLookup& last = lastLookup;
     if (last.session && last.vi == vi && last.changes == registry.changes) {
         return last.session.get();
