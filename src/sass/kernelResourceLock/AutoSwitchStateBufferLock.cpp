@@ -60,7 +60,7 @@ SpareSlot<std::vector<uint32_t>>& spareQueues() {
     return spare;
 }
 
-// Larger queues are rare (resets) and not kept for the life of the thread.
+// Larger queues are rare (resets) and not kept for the life of the process.
 constexpr size_t kKeptQueueCapacity = 4096;
 
 }  // namespace
