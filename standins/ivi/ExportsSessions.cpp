@@ -18,6 +18,33 @@ void describeLockFlag(Call& call, const ViBoolean* callerHasLock) {
     call.flags = callerHasLock != nullptr ? *callerHasLock : -1;
 }
 
+// Takes (take) or gives back one level of vi's session lock. Every driver call makes two of
+// these: while nothing is logged and nothing injected, they run without a call record.
+ViStatus lockCall(const char* function, ViSession vi, ViBoolean* callerHasLock, bool take) {
+    const auto work = [&] {
+        // No reference taken: nothing else is looked up before the work ends.
+        Session* const session = findSessionUntilNextLookup(vi);
+        if (session == nullptr) {
+            return IVISTANDIN_ERROR_INVALID_SESSION;
+        }
+        const ViBoolean held = take ? VI_TRUE : VI_FALSE;
+        if (callerHasLock != nullptr && *callerHasLock == held) {
+            return VI_SUCCESS;
+        }
+        const ViStatus status = take ? session->lock() : session->unlock();
+        if (status == VI_SUCCESS && callerHasLock != nullptr) {
+            *callerHasLock = held;
+        }
+        return status;
+    };
+    if (!callLogging() && armedInjections.load(std::memory_order_acquire) == 0) {
+        return hookCall(work);
+    }
+    return engineCall(
+        function, vi, [&](Call& call) { describeLockFlag(call, callerHasLock); },
+        [&](Call&) { return work(); });
+}
+
 }  // namespace
 
 ViStatus Ivi_SpecificDriverNew(ViConstString driverPrefix, ViConstString optionString,
@@ -61,43 +88,11 @@ ViStatus Ivi_Dispose(ViSession vi) {
 }
 
 ViStatus Ivi_LockSession(ViSession vi, ViBoolean* callerHasLock) {
-    return engineCall(
-        "Ivi_LockSession", vi, [&](Call& call) { describeLockFlag(call, callerHasLock); },
-        [&](Call&) {
-            // Called for every driver call: no reference taken.
-            Session* const session = findSessionUntilNextLookup(vi);
-            if (session == nullptr) {
-                return IVISTANDIN_ERROR_INVALID_SESSION;
-            }
-            if (callerHasLock != nullptr && *callerHasLock == VI_TRUE) {
-                return VI_SUCCESS;
-            }
-            const ViStatus status = session->lock();
-            if (status == VI_SUCCESS && callerHasLock != nullptr) {
-                *callerHasLock = VI_TRUE;
-            }
-            return status;
-        });
+    return lockCall("Ivi_LockSession", vi, callerHasLock, true);
 }
 
 ViStatus Ivi_UnlockSession(ViSession vi, ViBoolean* callerHasLock) {
-    return engineCall(
-        "Ivi_UnlockSession", vi, [&](Call& call) { describeLockFlag(call, callerHasLock); },
-        [&](Call&) {
-            // Called for every driver call: no reference taken.
-            Session* const session = findSessionUntilNextLookup(vi);
-            if (session == nullptr) {
-                return IVISTANDIN_ERROR_INVALID_SESSION;
-            }
-            if (callerHasLock != nullptr && *callerHasLock == VI_FALSE) {
-                return VI_SUCCESS;
-            }
-            const ViStatus status = session->unlock();
-            if (status == VI_SUCCESS && callerHasLock != nullptr) {
-                *callerHasLock = VI_FALSE;
-            }
-            return status;
-        });
+    return lockCall("Ivi_UnlockSession", vi, callerHasLock, false);
 }
 
 ViBoolean Ivi_Simulating(ViSession vi) {
