@@ -83,6 +83,17 @@ TEST_F(EngineTest, CallsGoUnloggedWhileLoggingIsOffAndResetTurnsItBackOn) {
     // Injected failures still answer.
     ASSERT_EQ(VI_SUCCESS, ivistandin_failNext("Ivi_LockSession", 1, -123));
     EXPECT_EQ(-123, Ivi_LockSession(vi, VI_NULL));
+    EXPECT_EQ(0, ivistandin_lockDepth(vi));
+    // The session lock still works, flag and all.
+    ViBoolean hasLock = VI_FALSE;
+    ASSERT_EQ(VI_SUCCESS, Ivi_LockSession(vi, &hasLock));
+    EXPECT_EQ(VI_TRUE, hasLock);
+    EXPECT_EQ(1, ivistandin_lockDepth(vi));
+    ASSERT_EQ(VI_SUCCESS, Ivi_UnlockSession(vi, &hasLock));
+    EXPECT_EQ(VI_FALSE, hasLock);
+    EXPECT_EQ(0, ivistandin_lockDepth(vi));
+    EXPECT_EQ(IVISTANDIN_ERROR_BAD_PARAMETER, Ivi_UnlockSession(vi, VI_NULL));
+    EXPECT_EQ(IVISTANDIN_ERROR_INVALID_SESSION, Ivi_LockSession(vi + 1000, VI_NULL));
     EXPECT_EQ(0, ivistandin_callCount());
 
     ivistandin_setCallLogging(VI_TRUE);
