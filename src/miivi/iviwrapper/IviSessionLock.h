@@ -1,8 +1,5 @@
 #pragma once
 
-#include <exception>
-
-#include "errors/Exception.h"
 #include "miivi/iviwrapper/IviWrapperInterface.h"
 
 namespace miivi {
@@ -23,11 +20,9 @@ public:
     ~IviSessionLock() {
         try {
             wrapper_.UnlockSession(callerHasLock_, 0);
-        } catch (const kzerr::ExceptionBase&) {
-            // An unlock that fails leaves nothing for this scope to undo.
-        } catch (const std::exception&) {
         } catch (...) {
-            // A destructor must not raise, whatever the engine face throws.
+            // An unlock that fails leaves nothing for this scope to undo, and a destructor must
+            // not raise, whatever the engine face throws.
         }
     }
 
