@@ -1,7 +1,6 @@
 #include "sass/inputProcessor/ChannelAPIInputProcessor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
