@@ -2,11 +2,11 @@
 // a description for every code that the sources raise and a caller can be given.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,13 +87,17 @@ std::vector<int32_t> statusConstants(const std::string& text) {
 
 // The platform codes -52000 to -52099 that a source text names as numbers.
 std::vector<int32_t> platformCodes(const std::string& text) {
-    static const std::regex number("(^|[^0-9A-Za-z_])(-520[0-9][0-9])(?![0-9])");
+    const auto isDigit = [&](size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
     std::vector<int32_t> codes;
-    if (text.find("-520") == std::string::npos) {
-        return codes;
-    }
-    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
-        codes.push_back(std::stoi((*it)[2].str()));
+    for (size_t at = text.find("-520"); at != std::string::npos; at = text.find("-520", at + 1)) {
+        const bool wordStart =
+            at == 0 ||
+            (std::isalnum(static_cast<unsigned char>(text[at - 1])) == 0 && text[at - 1] != '_');
+        if (wordStart && isDigit(at + 4) && isDigit(at + 5) && !isDigit(at + 6)) {
+            codes.push_back(std::stoi(text.substr(at, 6)));
+        }
     }
     return codes;
 }
@@ -167,9 +171,9 @@ TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
         named.emplace(code, source);
     }
     for (const auto& [code, source] : named) {
-        EXPECT_NE("", describe(code)) << code << " = " << std::hex << std::showbase
-                                      << static_cast<uint32_t>(code) << std::dec << " named in "
-                                      << source;
+        EXPECT_NE("", describe(code))
+            << code << " = " << std::hex << std::showbase << static_cast<uint32_t>(code) << std::dec
+            << " named in " << source;
     }
 }
 
