@@ -304,6 +304,34 @@ TEST_F(DriverInitTest, CloseRemovesEachLayerOnceAndReportsWhatIsGone) {
     EXPECT_NE(std::string::npos, std::string(description).find(expected)) << description;
 }
 
+// A disposal that fails leaves the engine session alive: both closes say so, after removing the
+// driver session, and a later close can still dispose of it.
+TEST_F(DriverInitTest, CloseReturnsTheFailureOfTheDisposal) {
+    const ViStatus disposalFailure = static_cast<ViStatus>(0xBFFA00FEu);
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "GD close" : "close");
+        const ViSession vi = openSimulated();
+        ASSERT_EQ(VI_SUCCESS, ivistandin_failNext("Ivi_Dispose", 1, disposalFailure));
+        char description[512] = "untouched";
+        const ViStatus closed = host ? GD_kzSwitchHX6_close(vi, sizeof description, description)
+                                     : kzSwitchHX6_close(vi);
+        EXPECT_EQ(disposalFailure, closed);
+        EXPECT_EQ(1, ivistandin_liveSessions());
+        EXPECT_EQ(kInvalidSession, kzSwitchHX6_reset(vi)) << "the driver session stayed";
+        ViStatus recorded = 0;
+        char text[1024] = "";
+        kzSwitchHX6_GetError(VI_NULL, &recorded, sizeof text, text);
+        EXPECT_EQ(disposalFailure, recorded) << "not recorded for VI_NULL";
+        if (host) {
+            EXPECT_STRNE("untouched", description);
+        }
+
+        EXPECT_EQ(kInvalidSession, kzSwitchHX6_close(vi));
+        forget(vi);
+        EXPECT_EQ(0, ivistandin_liveSessions());
+    }
+}
+
 TEST_F(DriverInitTest, HostInitsFillTheirBufferOnlyOnFailure) {
     char description[512] = "untouched";
     ViSession vi = 7;

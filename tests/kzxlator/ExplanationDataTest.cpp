@@ -1,12 +1,14 @@
 // The English explanation file of the source tree: well formed, one description per code, and
-// a description for every code that the sources raise.
+// a description for every code that the sources raise and a caller can be given.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kzxlator/ExplanationFiles.h"
@@ -19,8 +21,26 @@ using kztest::OwnedStatus;
 
 const std::string kDataFile = KZ_SOURCE_DIR "/data/errors/English/kzSwitch.txt";
 
-// The driver's message codes, which no source names as a status constant.
-constexpr int32_t kMessageCodes[] = {3023, 3024, 3025, 3040};
+// Codes that reach a caller under names the scan below cannot read as codes.
+const std::pair<int32_t, const char*> kUnscannedCodes[] = {
+    {3023, "the driver's message codes"},
+    {3024, "the driver's message codes"},
+    {3025, "the driver's message codes"},
+    {3040, "the driver's message codes"},
+    {0, "success, for error_message"},
+    {0x3FFC0104, "error_query's warning"},
+    // The results of reading an INI file (a topology file), which become status codes.
+    {-1, "sass/iniReader/IniFile.h"},
+    {-3, "sass/iniReader/IniFile.h"},
+    {-12, "sass/iniReader/IniFile.h"},
+    {-22, "sass/iniReader/IniFile.h"},
+    {-5001, "sass/iniReader/IniFile.h"},
+    {-5002, "sass/iniReader/IniFile.h"},
+};
+
+// Source folders whose codes go to the system-configuration service, never to a caller of the
+// core library or the driver.
+const char* const kPluginFolders[] = {"kzswitch_sae", "kzjsonconfig_sae"};
 
 std::vector<std::string> lines(const std::string& path) {
     std::ifstream in(path);
@@ -65,6 +85,34 @@ std::vector<int32_t> statusConstants(const std::string& text) {
     return codes;
 }
 
+// The platform codes -52000 to -52099 that a source text names as numbers.
+std::vector<int32_t> platformCodes(const std::string& text) {
+    const auto isDigit = [&](size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    std::vector<int32_t> codes;
+    for (size_t at = text.find("-520"); at != std::string::npos; at = text.find("-520", at + 1)) {
+        const bool wordStart =
+            at == 0 ||
+            (std::isalnum(static_cast<unsigned char>(text[at - 1])) == 0 && text[at - 1] != '_');
+        if (wordStart && isDigit(at + 4) && isDigit(at + 5) && !isDigit(at + 6)) {
+            codes.push_back(std::stoi(text.substr(at, 6)));
+        }
+    }
+    return codes;
+}
+
+bool inPluginFolder(const fs::path& path) {
+    for (const fs::path& part : path) {
+        for (const char* folder : kPluginFolders) {
+            if (part == folder) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string describe(int32_t code) {
     OwnedStatus err;
     kzhtl::err::String out;
@@ -93,6 +141,8 @@ TEST(ExplanationData, IsOneDocumentWithOneNonEmptyDescriptionPerCode) {
     }
 }
 
+// Product codes anywhere, platform codes of the core library and the driver, and the codes of
+// the table above.
 TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
     std::map<int32_t, std::string> named;  // code -> a file that names it
     for (const char* tree : {"/src", "/include"}) {
@@ -109,15 +159,21 @@ TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
             for (int32_t code : statusConstants(text)) {
                 named.emplace(code, entry.path().string());
             }
+            if (!inPluginFolder(entry.path())) {
+                for (int32_t code : platformCodes(text)) {
+                    named.emplace(code, entry.path().string());
+                }
+            }
         }
     }
     EXPECT_FALSE(named.empty()) << "no status constant found below " << KZ_SOURCE_DIR;
-    for (int32_t code : kMessageCodes) {
-        named.emplace(code, "the driver's message codes");
+    for (const auto& [code, source] : kUnscannedCodes) {
+        named.emplace(code, source);
     }
     for (const auto& [code, source] : named) {
-        EXPECT_NE("", describe(code)) << std::hex << std::showbase
-                                      << static_cast<uint32_t>(code) << " named in " << source;
+        EXPECT_NE("", describe(code))
+            << code << " = " << std::hex << std::showbase << static_cast<uint32_t>(code) << std::dec
+            << " named in " << source;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,6 +38,16 @@ public:
         std::snprintf(text, sizeof text, "text of 0x%08X", static_cast<unsigned>(status.code));
         out.assign(reply.empty() ? text : reply.c_str(), err);
     }
+    // The explanation files' text of a code: zeroText for 0, when there is one.
+    void explanationText(int32_t code, uint32_t langAde, kzhtl::err::String& out,
+                         kzerr::Status& err) override {
+        explained.push_back({code, langAde, 0, ""});
+        if (code != 0 || zeroText.empty()) {
+            err.setCode(-52006);
+            return;
+        }
+        out.assign(zeroText.c_str(), err);
+    }
 
     struct Request {
         int32_t code;
@@ -45,8 +56,10 @@ public:
         std::string json;
     };
     std::vector<Request> requests;
+    std::vector<Request> explained;
     bool fail = false;
     std::string reply;
+    std::string zeroText;
 };
 
 std::string textOf(ViStatus code) {
@@ -194,23 +207,86 @@ TEST_F(ErrorAccessorTest, ErrorForCodeGivesTheProcessTextOnlyForTheExpectedCode)
     EXPECT_EQ(source.handles, (std::vector<ViSession>{VI_NULL, VI_NULL}));
 }
 
-TEST_F(ErrorAccessorTest, ErrorMessageWritesOneCodeOrNothing) {
+TEST_F(ErrorAccessorTest, ErrorMessageWritesOneCodeOrAnEmptyText) {
     struct Case {
         const char* what;
         int32_t code;
         bool fail;
+        std::string zeroText;
         std::string expected;
     };
     const Case cases[] = {
-        {"code 0 leaves the buffer", 0, false, "untouched"},
-        {"a code", kPrimary, false, textOf(kPrimary)},
-        {"translation fails", kPrimary, true, "Could not retrieve error description"},
+        {"code 0 without a text of its own", 0, false, "", ""},
+        {"code 0 with the files' text", 0, false, "No error.", "No error."},
+        {"a code", kPrimary, false, "", textOf(kPrimary)},
+        {"translation fails", kPrimary, true, "", "Could not retrieve error description"},
     };
     for (const Case& item : cases) {
         translator.fail = item.fail;
-        char buffer[256] = "untouched";
-        accessor.errorMessage(0, item.code, buffer, 0);
+        translator.zeroText = item.zeroText;
+        translator.explained.clear();
+        char buffer[256];
+        std::memset(buffer, '#', sizeof buffer);
+        accessor.errorMessage(kJapanese, item.code, buffer, 0);
+        ASSERT_NE(nullptr, std::memchr(buffer, '\0', sizeof buffer)) << item.what;
         EXPECT_EQ(std::string(buffer), item.expected) << item.what;
+        if (item.code == 0) {
+            ASSERT_EQ(translator.explained.size(), 1u) << item.what;
+            EXPECT_EQ(translator.explained[0].langAde, kJapanese);
+        }
+    }
+}
+
+// A text longer than the 256 bytes of error_message, in 2-byte characters after one 1-byte
+// character: the cut falls inside a character and goes back before it.
+TEST_F(ErrorAccessorTest, ErrorMessageCutsBeforeASplitCharacter) {
+    translator.reply = "a";
+    for (int i = 0; i < 200; ++i) {
+        translator.reply += "\xC3\xA9";
+    }
+    char buffer[257];
+    std::memset(buffer, '#', sizeof buffer);
+    accessor.errorMessage(0, kPrimary, buffer, 0);
+    EXPECT_EQ(std::strlen(buffer), 255u);  // "a" and 127 whole characters of 2 bytes
+    EXPECT_EQ(std::string(buffer), translator.reply.substr(0, 255));
+    EXPECT_EQ(buffer[256], '#');
+}
+
+// GetError's text for a session and for VI_NULL, in every buffer size that matters: always a
+// terminated head of the whole text that ends at a character boundary, with the code and the
+// result of a full read.
+TEST_F(ErrorAccessorTest, GetErrorAlwaysLeavesATerminatedTextOfWholeCharacters) {
+    // "x" then three 3-byte characters: a buffer of 3 or 4 bytes ends inside the first, one of
+    // 7 inside the second.
+    translator.reply = "x\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
+    const std::string whole = translator.reply;
+    struct Size {
+        int32_t size;
+        std::string text;
+    };
+    const Size sizes[] = {
+        {1, ""}, {2, "x"}, {4, "x"}, {5, "x\xE2\x82\xAC"}, {7, "x\xE2\x82\xAC"},
+        {64, whole},
+    };
+    for (const ViSession session : {vi, static_cast<ViSession>(VI_NULL)}) {
+        for (const bool recorded : {true, false}) {
+            for (const Size& item : sizes) {
+                SCOPED_TRACE(testing::Message() << "vi " << session << ", recorded " << recorded
+                                                << ", size " << item.size);
+                if (recorded) {
+                    ASSERT_EQ(VI_SUCCESS, Ivi_SetErrorInfo(session, VI_TRUE, kPrimary, 0, ""));
+                } else {
+                    Ivi_ClearErrorInfo(session);
+                }
+                IviWrapper ivi(session);
+                std::vector<char> buffer(static_cast<size_t>(item.size) + 1, '#');
+                int32_t code = 7;
+                EXPECT_EQ(accessor.getError(0, ivi, true, &code, item.size, buffer.data(), 0), 0);
+                EXPECT_EQ(code, recorded ? kPrimary : 0);
+                EXPECT_EQ(std::string(buffer.data()), recorded ? item.text : "");
+                EXPECT_EQ(buffer.back(), '#');
+            }
+        }
     }
 }
 

@@ -16,6 +16,14 @@ constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA000Fu);
 constexpr ViStatus kErrorQueryNotSupported = 0x3FFC0104;
 constexpr uint32_t kMessageFlags = 0x40000000u;
 
+// A caller's buffer holds a text whatever the call then does, so that a failure never leaves it
+// to print what the buffer held before.
+void startEmpty(ViChar buffer[], bool hasRoom) {
+    if (buffer != nullptr && hasRoom) {
+        buffer[0] = '\0';
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -30,6 +38,7 @@ ViStatus kzSwitchHX6_error_query(ViSession, ViInt32* errorCode, ViChar errorMess
 }
 
 ViStatus kzSwitchHX6_error_message(ViSession vi, ViStatus errorCode, ViChar errorMessage[]) {
+    startEmpty(errorMessage, true);
     // After a failed init there is no session to ask: VI_NULL answers in the default language.
     return kzswitchhx6::errorReadFrame<Session>(
         vi,
@@ -44,6 +53,7 @@ ViStatus kzSwitchHX6_error_message(ViSession vi, ViStatus errorCode, ViChar erro
 
 ViStatus kzSwitchHX6_GetError(ViSession vi, ViStatus* errorCode, ViInt32 bufferSize,
                               ViChar description[]) {
+    startEmpty(description, bufferSize > 0);
     return kzswitchhx6::errorReadFrame<Session>(
         vi,
         [&](int32_t language) {

@@ -75,10 +75,21 @@ void closeSession(ViSession vi, kzerr::Status& status) {
     const kzslid::ScopedLock token(*manager, tableStatus);
     manager->removeSessionInformation(token, vi, tableStatus);
 
+    // A disposal that fails leaves the engine session alive: close must not call that success.
+    // An earlier failure stays the one reported.
     struct DisposeAtEnd {
         ViSession vi;
-        ~DisposeAtEnd() { miivi::IviWrapper(vi).Dispose(1); }
-    } dispose{vi};
+        kzerr::Status& status;
+        ~DisposeAtEnd() {
+            try {
+                miivi::IviWrapper(vi).Dispose(0);
+            } catch (...) {
+                if (status.code >= 0) {
+                    kzswitchhx6::detail::reportFor<Session, miivi::PqlWrapper>(VI_NULL, status);
+                }
+            }
+        }
+    } dispose{vi, status};
     kzswitchhx6::lockedFrameInto<Session>(status, vi, [&] { miivi::removeSession<Session>(vi); });
 }
 

@@ -9,7 +9,11 @@ namespace miivi {
 
 std::string codeText(PqlWrapper& translator, uint32_t langAde, int32_t code, uint32_t flags) {
     if (code == 0) {
-        return {};
+        // No error: only an explanation file may say so.
+        kzerr::ScopedStatus err;
+        kzhtl::err::String out;
+        translator.explanationText(code, langAde, out, err);
+        return err.isError() ? std::string() : std::string(out.c_str());
     }
     kzerr::ScopedStatus status;
     static const kzerr::ErrorLocation location = {__FILE__, __LINE__, kDriverComponent,

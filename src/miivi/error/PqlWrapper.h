@@ -17,6 +17,11 @@ public:
                            kzhtl::err::String& out, kzerr::Status& err);
     // The code as the message tables know it (kzxlator::unmapErrorCodeInPlace).
     virtual void unmap(int32_t* code);
+    // The status-explanation files' own description of a code, in the language of langAde or
+    // else in English, for the code 0 that a translation never describes; out stays empty when
+    // the files hold none.
+    virtual void explanationText(int32_t code, uint32_t langAde, kzhtl::err::String& out,
+                                 kzerr::Status& err);
 };
 
 }  // namespace miivi
