@@ -3,12 +3,14 @@
 // attribute providers (no PXI query library) and one reported module. A load fails only with
 // kzerr::Exception or a number outside its 32-bit range; a document that loads and commits
 // reloads to the same text, and with the providers every entry holds their members.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -118,22 +120,32 @@ void requireProvided(const kzjsonconfig::ConfigurationData& data) {
             nullptr);
 }
 
-// A file below TMPDIR holding the input, removed at the end.
+// A folder of its own below TMPDIR holding the input as "kzswitch.config"; removed at the end
+// with everything the loader made beside the file (its lock file, temporary files).
 class InputFile {
 public:
     InputFile(const uint8_t* data, size_t size) {
         const char* base = std::getenv("TMPDIR");
-        path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                "/kzswitch-config-fuzz-XXXXXX";
-        const int descriptor = ::mkstemp(path_.data());
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                              "/kzswitch-config-fuzz-XXXXXX";
+        require(::mkdtemp(pattern.data()) != nullptr);
+        folder_ = pattern;
+        path_ = folder_ + "/kzswitch.config";
+        const int descriptor = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         require(descriptor >= 0);
         require(size == 0 || ::write(descriptor, data, size) == static_cast<ssize_t>(size));
         ::close(descriptor);
     }
-    ~InputFile() { ::unlink(path_.c_str()); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
     const char* path() const { return path_.c_str(); }
 
 private:
+    std::string folder_;
     std::string path_;
 };
 

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -127,18 +129,30 @@ void DirectoryMonitorImpl::release() {
 }
 
 bool DirectoryMonitorImpl::wait(unsigned timeoutMs, int* changedIndex) {
+    using Clock = std::chrono::steady_clock;
+    // poll rather than select: a descriptor numbered past FD_SETSIZE is as good as any other.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        fd_set readable;
+        pollfd watched[2] = {{wakeRead_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
         int ready = 0;
-        do {
-            FD_ZERO(&readable);
-            FD_SET(inotifyFd_, &readable);
-            FD_SET(wakeRead_, &readable);
-            timeval timeout{static_cast<time_t>(timeoutMs / 1000),
-                            static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
-            ready = ::select(std::max(inotifyFd_, wakeRead_) + 1, &readable, nullptr, nullptr,
-                             timeoutMs == kNoTimeout ? nullptr : &timeout);
-        } while (ready < 0 && errno == EINTR);
+        for (;;) {
+            int pollMs = -1;
+            if (timeoutMs != kNoTimeout) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                                              Clock::now());
+                pollMs = static_cast<int>(
+                    std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+            }
+            ready = ::poll(watched, 2, pollMs);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            // A wait longer than poll can take in one call goes on until its deadline.
+            if (ready == 0 && timeoutMs != kNoTimeout && Clock::now() < deadline) {
+                continue;
+            }
+            break;
+        }
         if (ready < 0) {
             raiseOsFault(errno, __LINE__);
         }
@@ -146,7 +160,7 @@ bool DirectoryMonitorImpl::wait(unsigned timeoutMs, int* changedIndex) {
             raiseTimedOut(timeoutMs, __LINE__);
         }
         // The pipe is never drained: one wake ends every later wait.
-        if (FD_ISSET(wakeRead_, &readable)) {
+        if (watched[0].revents != 0) {
             return false;
         }
         std::vector<char> buffer;

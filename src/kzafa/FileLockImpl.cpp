@@ -11,21 +11,23 @@
 
 namespace kzafa {
 
-void FileLockImpl::lock() {
-    int result = 0;
-    do {
-        result = ::flock(descriptor_, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        return;
-    }
-    const int error = errno;
+void raiseLockFailure(int error) {
     static const kzerr::ErrorLocation location = {__FILE__, __LINE__, "kzswitch_sae",
                                                   "kzvolderr_osFault"};
     kzerr::ErrorBuilder failure(static_cast<int32_t>(nKZVOLDS100::kzvolderr_osFault), location);
     kzerr::Status& status = failure.status();
     kzerr::addErrnoInternalError(status.appendPoint(2), error, status.growHandler());
     failure.raise();
+}
+
+void FileLockImpl::lock() {
+    int result = 0;
+    do {
+        result = ::flock(descriptor_, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        raiseLockFailure(errno);
+    }
 }
 
 void FileLockImpl::unlock() noexcept {

@@ -16,4 +16,7 @@ private:
     int descriptor_;
 };
 
+// The failure of a lock: kzerr::Exception -52008 with the errno.
+[[noreturn]] void raiseLockFailure(int error);
+
 }  // namespace kzafa

@@ -74,6 +74,9 @@ protected:
     int32_t InternalRelease() { return ThreadModel::Decrement(&m_count); }
     void setCountForDestruction() { m_count = 1; }
     void FinalRelease() {}
+    // False when destroying the object on the calling thread would wait for that very thread;
+    // the last Release then keeps the reference (see CKZComObject::Release).
+    bool mayDestroyOnCallingThread() const { return true; }
 };
 
 #define KZ_COM_MAP_BEGIN(Class)                                        \
@@ -123,8 +126,14 @@ public:
                                                             T::GetEntries(), iid, out);
     }
     uint32_t AddRef() override { return static_cast<uint32_t>(this->InternalAddRef()); }
+    // The last Release on a thread that the object's destruction would wait for answers
+    // E_UNEXPECTED and leaves the one reference with the caller, to be released elsewhere.
     uint32_t Release() override {
         const int32_t count = this->InternalRelease();
+        if (count == 0 && !this->mayDestroyOnCallingThread()) {
+            this->InternalAddRef();
+            return static_cast<uint32_t>(kzcom::kE_UNEXPECTED);
+        }
         if (count == 0) {
             this->setCountForDestruction();
             this->FinalRelease();

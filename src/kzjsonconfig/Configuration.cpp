@@ -6,16 +6,20 @@
 #include <new>
 #include <string>
 
+#include "errors/ErrorDetails.h"
+#include "errors/Exception.h"
 #include "kzjsonconfig/AttributeProviderInterface.h"
 #include "kzjsonconfig/ConfigurationErrors.h"
 #include "kzjsonconfig/ConfigurationKeys.h"
 #include "kzjsonconfig/DeviceIteratorInterface.h"
 #include "kzjsonconfig/FileVersion.h"
 #include "kzjsonconfig/LockableFile.h"
+#include "kzjsonconfig/StatusSummary.h"
 #include "kzjsonconfig/UpdateableInterface.h"
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/JsonAccess.h"
 #include "kzjsonlh/JsonEquals.h"
+#include "kzjsonlh/cJSONHolder.h"
 #include "kzvold/Kzsdbg.h"
 
 namespace kzjsonconfig {
@@ -39,10 +43,39 @@ void replaceMember(cJSON* object, const char* name, const cJSON* value) {
     copy.release();
 }
 
+// A status failure in one short line (a debug line holds 511 characters, fewer than the
+// details): code, error constant and what the details say. Anything else: its what().
+std::string logText(const std::exception& error) {
+    const auto* failure = dynamic_cast<const kzerr::ExceptionBase*>(&error);
+    if (failure == nullptr) {
+        return error.what();
+    }
+    std::string text = std::to_string(failure->status().code);
+    const kzjsonlh::cJSONHolder details(
+        failure->status().json != nullptr ? cJSON_Parse(failure->status().json) : nullptr);
+    if (const char* constant =
+            cJSON_GetStringValue(cJSON_GetObjectItem(details.get(), "error_constant"))) {
+        text += std::string(" ") + constant;
+    }
+    return text + statusSummary(failure->status());
+}
+
+// A failure while an entry is filled names the entry and the file, so that whoever reads the
+// message or the log can find what to mend.
 void provide(AttributeProviderInterface* provider, DeviceIteratorInterface* device,
-             ConfigurationData& data, cJSON* persisted, cJSON* volatileSection) {
-    if (provider != nullptr) {
+             ConfigurationData& data, cJSON* persisted, cJSON* volatileSection,
+             const std::string& token, const std::string& path) {
+    if (provider == nullptr) {
+        return;
+    }
+    try {
         provider->provide(device, data, persisted, volatileSection);
+    } catch (kzerr::ExceptionBase& error) {
+        const std::string comment = "In the device entry \"" + token + "\".";
+        kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, error.status())
+            .addComment(comment.c_str())
+            .addUsageString("kUsageTypeFilePath", path);
+        throw;
     }
 }
 
@@ -56,7 +89,8 @@ Configuration::Configuration(LockableFile* file, DeviceIteratorInterface* iterat
         try {
             load(iterator, provider);
         } catch (const std::exception& error) {
-            KZSDBG_PRINT(kFatalErrorLevel, "Fatal configuration error! %s", error.what());
+            KZSDBG_PRINT(kFatalErrorLevel, "Fatal configuration error! %s",
+                         logText(error).c_str());
             throw;
         }
     } catch (...) {
@@ -104,7 +138,8 @@ void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInt
     cJSON_ArrayForEach(device, stored) {
         kzjsonlh::cJSONHolder persisted(kzjsonlh::duplicate(device));
         kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
-        provide(provider, nullptr, data_, persisted.get(), volatileSection.get());
+        provide(provider, nullptr, data_, persisted.get(), volatileSection.get(), device->string,
+                file_->path());
         data_.addDeviceEntry(device->string, persisted.release(), volatileSection.release());
     }
 
@@ -122,7 +157,8 @@ void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInt
                                             ? kzjsonlh::duplicate(storedSection)
                                             : kzjsonlh::createObject());
         kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
-        provide(provider, iterator, data_, persisted.get(), volatileSection.get());
+        provide(provider, iterator, data_, persisted.get(), volatileSection.get(), token,
+                file_->path());
         if (known != nullptr) {
             data_.removeDeviceEntry(token.c_str());
         }

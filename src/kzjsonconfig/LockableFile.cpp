@@ -1,11 +1,14 @@
 #include "kzjsonconfig/LockableFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -21,6 +24,9 @@ namespace {
 constexpr mode_t kSharedMode = 0660;
 constexpr int kCreationAttempts = 6;
 constexpr char kLockSuffix[] = ".lock";
+// Times the lock between processes is taken again because its file was removed or replaced
+// meanwhile, before that counts as a failure.
+constexpr int kLockAttempts = 64;
 
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -115,32 +121,98 @@ UniqueDescriptor openData(const std::string& path, const std::string& directory,
     raiseFileOpenFailure(path, error);
 }
 
-// The lock file is only read (flock needs no more), so locking never reports a write.
+// The lock file is only read (flock needs no more), so locking never reports a write. Another
+// process may remove it at any moment; it is then made again.
 UniqueDescriptor openLock(const std::string& path, const std::string& directory) {
-    UniqueDescriptor made(
-        ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedMode));
-    if (made.valid()) {
-        const int error = shareWithDirectoryGroup(made.get(), directory);
-        if (error != 0) {
-            raiseFileOpenFailure(path, error);
+    int error = ENOENT;
+    for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
+        UniqueDescriptor made(::open(path.c_str(),
+                                     O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     kSharedMode));
+        if (made.valid()) {
+            error = shareWithDirectoryGroup(made.get(), directory);
+            if (error != 0) {
+                raiseFileOpenFailure(path, error);
+            }
+            return made;
         }
-        return made;
-    }
-    int error = errno;
-    if (error == EEXIST) {
+        error = errno;
+        if (error != EEXIST) {
+            break;
+        }
         UniqueDescriptor file = openRegular(path, O_RDONLY, error);
         if (file.valid()) {
             return file;
         }
+        if (error != ENOENT) {
+            break;
+        }
     }
     raiseFileOpenFailure(path, error);
+}
+
+// Whether the descriptor is still the file at the path (not removed or replaced since).
+bool isFileAtPath(int descriptor, const std::string& path) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(descriptor, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// The process id in the name of a temporary file of this file ("<file>.<pid>.XXXXXX"), 0 for
+// any other name.
+pid_t writerOfTemporary(const std::string& fileName, const char* entry) {
+    const size_t length = std::strlen(entry);
+    if (length < fileName.size() + 9 || fileName.compare(0, std::string::npos, entry,
+                                                         fileName.size()) != 0 ||
+        entry[fileName.size()] != '.') {
+        return 0;
+    }
+    const char* digits = entry + fileName.size() + 1;
+    const char* end = entry + length - 7;  // ".XXXXXX"
+    if (*end != '.' || digits == end || end - digits > 9) {
+        return 0;
+    }
+    pid_t writer = 0;
+    for (const char* digit = digits; digit < end; ++digit) {
+        if (*digit < '0' || *digit > '9') {
+            return 0;
+        }
+        writer = writer * 10 + (*digit - '0');
+    }
+    return writer;
+}
+
+// Removes the temporary files that writers which no longer run (killed mid-write) left beside
+// the file. Only under the lock: no live writer of this file then has one in the making.
+void removeStaleTemporaries(const std::string& path, const std::string& directory) {
+    const std::string fileName = path.substr(path.rfind('/') + 1);
+    DIR* folder = ::opendir(directory.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = writerOfTemporary(fileName, entry->d_name);
+        if (writer <= 0) {
+            continue;
+        }
+        // A process of the same id that runs again is taken for the writer: its file stays.
+        if (writer == self || (::kill(writer, 0) != 0 && errno == ESRCH)) {
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        }
+    }
+    ::closedir(folder);
 }
 
 // The text's temporary file beside the configuration file: removed at the end of its scope
 // unless it was renamed.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& path) : name_(path + ".XXXXXX") {
+    // The name carries the writer's process id, so that a later writer can tell a file left by
+    // a writer that was killed.
+    explicit TemporaryFile(const std::string& path)
+        : name_(path + "." + std::to_string(::getpid()) + ".XXXXXX") {
         writer_.reset(::mkostemp(name_.data(), O_CLOEXEC));
         if (!writer_.valid()) {
             raiseFileAccessFailure("Failed to write file", errno);
@@ -184,8 +256,9 @@ void writeWhole(int file, const char* begin, const char* end) {
 LockableFile::LockableFile(const char* path, bool createIfMissing)
     : path_(path != nullptr ? path : ""),
       directory_(directoryOf(path_)),
+      lockPath_(path_ + kLockSuffix),
       file_(openData(path_, directory_, createIfMissing)),
-      lockFile_(openLock(path_ + kLockSuffix, directory_)),
+      lockFile_(openLock(lockPath_, directory_)),
       fileLock_(lockFile_.get()) {
     nKZVOLDS100::tStatus status;
     mutex_ = std::make_unique<atut::RecursiveMutex>(status);
@@ -197,7 +270,7 @@ LockableFile::~LockableFile() = default;
 void LockableFile::lock() {
     mutex_->lock();
     try {
-        fileLock_.lock();
+        lockBetweenProcesses();
     } catch (...) {
         mutex_->unlock();
         throw;
@@ -213,6 +286,24 @@ void LockableFile::lock() {
 void LockableFile::unlock() {
     fileLock_.unlock();
     mutex_->unlock();
+}
+
+// A lock file removed (or replaced) by another process no longer excludes anyone: a process
+// that starts afterwards locks a new file at the path. The lock only counts once it is held
+// on the file that is at the path.
+void LockableFile::lockBetweenProcesses() {
+    for (int attempt = 0;; ++attempt) {
+        fileLock_.lock();
+        if (isFileAtPath(lockFile_.get(), lockPath_)) {
+            return;
+        }
+        fileLock_.unlock();
+        if (attempt == kLockAttempts) {
+            kzafa::raiseLockFailure(ESTALE);
+        }
+        lockFile_ = openLock(lockPath_, directory_);
+        fileLock_ = kzafa::FileLockImpl(lockFile_.get());
+    }
 }
 
 // Another process, or an editor, may have put a new file at the path since it was opened.
@@ -254,6 +345,7 @@ void LockableFile::readAll(std::string& out) {
 }
 
 void LockableFile::writeAll(const char* begin, const char* end) {
+    removeStaleTemporaries(path_, directory_);
     TemporaryFile text(path_);
     const int shared = shareWithDirectoryGroup(text.writer(), directory_);
     if (shared != 0) {

@@ -12,7 +12,8 @@ namespace kzjsonconfig {
 // The one open handle of a configuration file shared by threads and processes. The file is
 // created 0660 with its directory's group, is only ever read through this handle and is
 // replaced whole by a rename, so a reader never sees half a write. Processes exclude each other
-// with an advisory lock on the neighbouring "<file>.lock", which is never renamed or removed.
+// with an advisory lock on the neighbouring "<file>.lock", which this software never renames or
+// removes; a lock file that someone else removed or replaced is made and locked again.
 // Every failure is kzerr::Exception with component "kzswitch_sae".
 class LockableFile {
 public:
@@ -24,22 +25,28 @@ public:
     ~LockableFile();
 
     // The thread's mutex, then the lock between processes (-52008 when that fails, with the
-    // mutex released again). Under the lock, a file replaced since it was opened is reopened.
+    // mutex released again), on the lock file that is at its path. Under the lock, a file
+    // replaced since it was opened is reopened.
     // Not nested: the first unlock ends the lock between processes.
     void lock();
     void unlock();
 
+    const std::string& path() const { return path_; }
+
     // Between lock and unlock. The whole contents; -52012 when reading fails.
     void readAll(std::string& out);
     // Replaces the contents by [begin, end) through a synced temporary file renamed over the
-    // file. A failure is -52012 with the failing step and leaves the file as it was.
+    // file. A failure is -52012 with the failing step and leaves the file as it was. Temporary
+    // files that killed writers left behind are removed first.
     void writeAll(const char* begin, const char* end);
 
 private:
+    void lockBetweenProcesses();
     void reopenWhenReplaced();
 
     std::string path_;
     std::string directory_;
+    std::string lockPath_;
     UniqueDescriptor file_;
     UniqueDescriptor lockFile_;
     std::unique_ptr<atut::RecursiveMutex> mutex_;

@@ -79,19 +79,19 @@ bool isArray(const cJSON* item) {
 
 void requireString(const cJSON* item) {
     if (!isString(item)) {
-        raiseTypeMismatch();
+        raiseTypeMismatch(item, "string");
     }
 }
 
 void requireBool(const cJSON* item) {
     if (!isBool(item)) {
-        raiseTypeMismatch();
+        raiseTypeMismatch(item, "bool");
     }
 }
 
 void requireNumber(const cJSON* item) {
     if (!isNumber(item)) {
-        raiseTypeMismatch();
+        raiseTypeMismatch(item, "number");
     }
 }
 

@@ -20,15 +20,28 @@ bool arraysEqual(const cJSON* a, const cJSON* b) {
     return left == nullptr && right == nullptr;
 }
 
-bool objectsEqual(const cJSON* a, const cJSON* b) {
-    int count = 0;
-    for (const cJSON* member = a->child; member != nullptr; member = member->next, ++count) {
-        const cJSON* other = cJSON_GetObjectItem(b, member->string);
+// The member of the same name, the exact spelling before one that differs in case only.
+const cJSON* memberNamed(const cJSON* object, const char* name) {
+    const cJSON* exact = cJSON_GetObjectItemCaseSensitive(object, name);
+    return exact != nullptr ? exact : cJSON_GetObjectItem(object, name);
+}
+
+// Every member of a has an equal one in b.
+bool membersFoundIn(const cJSON* a, const cJSON* b) {
+    for (const cJSON* member = a->child; member != nullptr; member = member->next) {
+        const cJSON* other = memberNamed(b, member->string);
         if (other == nullptr || !equals(member, other)) {
             return false;
         }
     }
-    return cJSON_GetArraySize(b) == count;
+    return true;
+}
+
+// Both ways, so that two names of one side that differ only in case cannot both match one
+// member of the other side.
+bool objectsEqual(const cJSON* a, const cJSON* b) {
+    return cJSON_GetArraySize(a) == cJSON_GetArraySize(b) && membersFoundIn(a, b) &&
+           membersFoundIn(b, a);
 }
 
 }  // namespace

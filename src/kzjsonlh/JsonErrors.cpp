@@ -36,4 +36,14 @@ void raiseTypeMismatch() {
     raise(kWrongTypeCode, KZ_ERROR_LOCATION(kTypeMismatchConstant));
 }
 
+void raiseTypeMismatch(const cJSON* item, const char* expected) {
+    kzerr::ErrorBuilder error(kWrongTypeCode, KZ_ERROR_LOCATION(kTypeMismatchConstant));
+    if (item != nullptr && item->string != nullptr) {
+        const std::string comment =
+            std::string("The member \"") + item->string + "\" is not a " + expected + ".";
+        error.data().addComment(comment.c_str());
+    }
+    error.raise();
+}
+
 }  // namespace kzjsonlh

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include <cjson/cJSON.h>
 
 #include "kzvold/StatusCodes.h"
 
@@ -25,5 +28,8 @@ inline constexpr char kTypeMismatchConstant[] = "jsonErrorsTypeMismatch";  // wi
 [[noreturn]] void raiseNotAnArray();
 [[noreturn]] void raiseMemberNotFound();
 [[noreturn]] void raiseTypeMismatch();
+// The same for an item that is not of the `expected` type ("string", "bool", "number"); when
+// the item is an object's member, the details name it for the switch translator.
+[[noreturn]] void raiseTypeMismatch(const cJSON* item, const char* expected);
 
 }  // namespace kzjsonlh

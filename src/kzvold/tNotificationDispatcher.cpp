@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
-#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ constexpr uint64_t kAddWatchLine = 69;
 constexpr uint64_t kPipeLine = 149;
 constexpr uint64_t kScanLine = 191;
 constexpr uint64_t kReadLine = 277;
-constexpr uint64_t kSelectLine = 350;
+constexpr uint64_t kPollLine = 350;
 constexpr char kVectorFile[] = "tVector";
 constexpr uint64_t kVectorLine = 819;
 constexpr char kStringFile[] = "tBasicString";
@@ -247,24 +247,22 @@ void tNotificationDispatcher::wait(bool* matched, tNodeEvent* event,
             *matched = true;
             return;
         }
-        fd_set readable;
+        // poll rather than select: a descriptor numbered past FD_SETSIZE is as good as any
+        // other.
+        pollfd watched[2] = {{wakeRead_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
         int ready = 0;
         do {
-            FD_ZERO(&readable);
-            FD_SET(inotifyFd_, &readable);
-            FD_SET(wakeRead_, &readable);
-            ready = ::select(std::max(inotifyFd_, wakeRead_) + 1, &readable, nullptr, nullptr,
-                             nullptr);
+            ready = ::poll(watched, 2, -1);
         } while (ready < 0 && errno == EINTR);
         if (ready < 0) {
-            setErrno(status, errno, kSelectLine);
+            setErrno(status, errno, kPollLine);
             return;
         }
         char byte = 0;
-        if (FD_ISSET(wakeRead_, &readable) && ::read(wakeRead_, &byte, 1) == 1) {
+        if ((watched[0].revents & POLLIN) != 0 && ::read(wakeRead_, &byte, 1) == 1) {
             return;
         }
-        if (FD_ISSET(inotifyFd_, &readable)) {
+        if ((watched[1].revents & POLLIN) != 0) {
             uint32_t mask = 0;
             readEvents(mask, status);
             if ((mask & IN_CREATE) != 0) {

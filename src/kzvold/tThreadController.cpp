@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kzvold/StatusCodes.h"
+#include "kzvold/tThreadOwner.h"
 
 namespace kzswitch_sae {
 namespace nKZVOLD000 {
@@ -75,6 +76,7 @@ void tThreadController::start(iThread* target, int32_t priority, const char* nam
         return;
     }
     target_ = target;
+    owner_ = tThreadOwner::current();
     name_ = name != nullptr ? ::strdup(name) : nullptr;
     if (name != nullptr && name_ == nullptr) {
         setOsFault(status, kAttributesSetLine);
@@ -103,6 +105,7 @@ void tThreadController::join() {
 
 void* tThreadController::startRoutine(void* controller) {
     auto* self = static_cast<tThreadController*>(controller);
+    tThreadOwner::adopt(self->owner_);
     if (self->name_ != nullptr) {
         // The kernel keeps the first 15 bytes of a longer name.
         ::prctl(PR_SET_NAME, self->name_, 0, 0, 0);

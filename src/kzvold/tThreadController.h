@@ -47,6 +47,8 @@ private:
     iThread* target_ = nullptr;
     // Owned by the new thread until it has named itself.
     char* name_ = nullptr;
+    // The starting thread's owner, handed on to the new thread.
+    const void* owner_ = nullptr;
     bool running_ = false;
     bool joinable_ = false;
 };

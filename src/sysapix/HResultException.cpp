@@ -36,7 +36,7 @@ void throwIfFailed(HRESULT result, const SourceLocation& location, const wchar_t
     }
     HResultException error(result, location);
     if (message != nullptr) {
-        error.setMessage(wideToUtf8(message));
+        error.setMessage(wideToUtf8Lossy(message));
     }
     throw error;
 }

@@ -1,8 +1,10 @@
 #include "sysapix/WideText.h"
 
+#include <cstdint>
 #include <cwchar>
 
 #include "kz/vbt/Utf8.h"
+#include "sysapix/HResultException.h"
 
 namespace sysapix {
 
@@ -34,6 +36,16 @@ std::wstring utf8ToWideString(const std::string& text) {
 }
 
 std::string wideToUtf8(const wchar_t* text) {
+    for (const wchar_t* character = text; character != nullptr && *character != 0; ++character) {
+        const auto value = static_cast<uint32_t>(*character);
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            throw InvalidArgException(SYSAPIX_SOURCE_LOCATION());
+        }
+    }
+    return wideToUtf8Lossy(text);
+}
+
+std::string wideToUtf8Lossy(const wchar_t* text) {
     if (text == nullptr || *text == 0) {
         return {};
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ManyDescriptors.h"
 #include "support/RaisedError.h"
 
 namespace {
@@ -106,6 +107,22 @@ TEST_F(DirectoryMonitorTest, ReadsALongNameOnARetryAndConsumesOneEventPerWait) {
     EXPECT_EQ(error.component, "kzswitch_sae");
     EXPECT_NE(error.json.find(R"("kzafa_debug":{"requested_timeout_ms":100})"), std::string::npos)
         << error.json;
+}
+
+// A host process may hold many files: the monitor's own descriptors are then numbered past
+// what a select set can hold, and must work as well.
+TEST_F(DirectoryMonitorTest, SeesAChangeWhenItsDescriptorsAreNumberedPast1024) {
+    kztest::ManyDescriptors held(1100);
+    if (!held.ready()) {
+        GTEST_SKIP() << "the descriptor limit cannot be raised past 1100";
+    }
+    DirectoryMonitorImpl monitor(folder.c_str());
+    writeFile(file, "{\"a\": 1}");
+    int index = -1;
+    EXPECT_TRUE(monitor.wait(kGenerousMs, &index));
+    EXPECT_EQ(index, 0);
+    monitor.wake();
+    EXPECT_FALSE(monitor.wait(kGenerousMs, nullptr));
 }
 
 TEST_F(DirectoryMonitorTest, AMissingFolderIsAnOsFaultWithTheErrno) {

@@ -4,6 +4,7 @@
 
 #include "kz/vbt/Exceptions.h"
 #include "kz/vbt/Utf8.h"
+#include "sysapix/HResultException.h"
 #include "sysapix/WideText.h"
 
 namespace {
@@ -17,21 +18,41 @@ std::wstring decode(const std::string& bytes) {
     return wide;
 }
 
-TEST(Utf8Text, DecodesTheRfc2279Forms) {
+// Decoding takes every RFC 2279 form; encoding writes only Unicode, so the forms of a
+// surrogate or of a value past U+10FFFF do not come back: the client refuses such text, and
+// the plain encoder writes "?" for each such character.
+TEST(Utf8Text, DecodesTheRfc2279FormsAndEncodesOnlyUnicode) {
     const struct {
         std::string bytes;
         std::wstring wide;
+        bool unicode;
     } cases[] = {
-        {"A", L"A"},
-        {"\xC3\xA9", L"\u00e9"},
-        {"\xE2\x82\xAC", L"\u20ac"},
-        {"\xED\xA0\x80", std::wstring(1, static_cast<wchar_t>(0xD800))},  // surrogates pass
-        {"\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600))},
-        {"\xFC\x84\x80\x80\x80\x80", std::wstring(1, static_cast<wchar_t>(0x04000000))},
+        {"A", L"A", true},
+        {"\xC3\xA9", L"\u00e9", true},
+        {"\xE2\x82\xAC", L"\u20ac", true},
+        {"\xED\x9F\xBF", L"\ud7ff", true},
+        {"\xEE\x80\x80", L"\ue000", true},
+        {"\xED\xA0\x80", std::wstring(1, static_cast<wchar_t>(0xD800)), false},
+        {"\xED\xBF\xBF", std::wstring(1, static_cast<wchar_t>(0xDFFF)), false},
+        {"\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600)), true},
+        {"\xF4\x8F\xBF\xBF", std::wstring(1, static_cast<wchar_t>(0x10FFFF)), true},
+        {"\xF4\x90\x80\x80", std::wstring(1, static_cast<wchar_t>(0x110000)), false},
+        {"\xFC\x84\x80\x80\x80\x80", std::wstring(1, static_cast<wchar_t>(0x04000000)), false},
     };
     for (const auto& item : cases) {
         EXPECT_EQ(decode(item.bytes), item.wide) << item.bytes;
-        EXPECT_EQ(sysapix::wideToUtf8(item.wide.c_str()), item.bytes);
+        const std::wstring text = L"a" + item.wide;
+        std::string plain(kz::vbt::WideToUtf8Length(text.c_str()), '\0');
+        kz::vbt::WideToUtf8(text.data(), text.data() + text.size(), &plain[0],
+                            &plain[0] + plain.size());
+        EXPECT_EQ(plain, "a" + (item.unicode ? item.bytes : "?")) << item.bytes;
+        if (item.unicode) {
+            EXPECT_EQ(sysapix::wideToUtf8(text.c_str()), "a" + item.bytes);
+        } else {
+            EXPECT_THROW(sysapix::wideToUtf8(text.c_str()), sysapix::InvalidArgException)
+                << item.bytes;
+            EXPECT_EQ(sysapix::wideToUtf8Lossy(text.c_str()), "a?");
+        }
     }
 }
 

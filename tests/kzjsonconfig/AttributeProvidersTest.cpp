@@ -237,8 +237,20 @@ TEST_F(GenericAttributeProvidersInTransactions, NewModulesAreNumberedWithoutAPla
     }
 }
 
+// The failure names the member, the entry and the file, in its details and in the log.
 TEST_F(GenericAttributeProvidersInTransactions, AStoredMemberOfTheWrongTypeFailsEveryLoad) {
-    for (const char* member : {R"("simulated":"true")", R"("pxi_slot_number":"2")"}) {
+    const struct {
+        const char* member;
+        const char* named;  // as the log shows it; the details escape its quotes
+    } cases[] = {{R"("simulated":"true")", R"(The member "simulated" is not a bool.)"},
+                 {R"("pxi_slot_number":"2")", R"(The member "pxi_slot_number" is not a number.)"}};
+    const auto escaped = [](std::string text) {
+        for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) {
+            text.insert(at, 1, '\\');
+        }
+        return text;
+    };
+    for (const auto& [member, named] : cases) {
         SCOPED_TRACE(member);
         const std::string stored = kztest::formatted(
             (std::string(R"({"version":1,"oldest_compatible_version":1,"devices":{"PCI:a":{)") +
@@ -251,9 +263,18 @@ TEST_F(GenericAttributeProvidersInTransactions, AStoredMemberOfTheWrongTypeFails
                 devices.push_back(module("PCI:a", 5));
             }
             testing::internal::CaptureStderr();
-            EXPECT_EQ(kztest::raisedBy([&] { load(devices); }).code, -52004) << reported;
+            const kztest::RaisedError error = kztest::raisedBy([&] { load(devices); });
             const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(error.code, -52004) << reported;
+            EXPECT_EQ(error.orderedData,
+                      "[" + kztest::commentEntry(escaped(named)) + "," +
+                          kztest::commentEntry(escaped(R"(In the device entry "PCI:a".)")) + "," +
+                          kztest::stringUsageEntry("kUsageTypeFilePath", path) + "]");
             EXPECT_NE(log.find("Fatal configuration error!"), std::string::npos) << log;
+            for (const std::string& text :
+                 {std::string(named), std::string(R"(device entry "PCI:a")"), path}) {
+                EXPECT_NE(log.find(text), std::string::npos) << text << " in " << log;
+            }
             EXPECT_EQ(fileText(), stored);
         }
     }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -111,6 +115,21 @@ TEST_F(ConfigurationChild, AddsDev1UnderThePolicy) {
     }
 }
 
+// "kept" runs every round on one open file; "fresh" opens the file, and so its lock file, anew
+// for each round.
+TEST_F(ConfigurationChild, AddsEntriesOnOneOrOnFreshFiles) {
+    std::unique_ptr<kzjsonconfig::LockableFile> file;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!file || role_ == "fresh") {
+            file = std::make_unique<kzjsonconfig::LockableFile>(path_.c_str(), true);
+        }
+        transact(*file, [&](Configuration& configuration) {
+            const std::string token = role_ + std::to_string(round);
+            addSimulated(configuration, token, token);
+        });
+    }
+}
+
 class ConfigurationProcessesTest : public ::testing::Test {
 protected:
     // Runs the child test in two processes with the roles given; their exit codes.
@@ -134,6 +153,60 @@ protected:
     kztest::TemporaryFolder folder;
     std::string path = folder.file("kzswitch.config");
 };
+
+// Someone removes the lock file, or puts another file in its place, between the transactions
+// of two processes (while this process holds the lock, so never inside one): both still
+// exclude each other, and no entry is lost.
+TEST_F(ConfigurationProcessesTest, ALockFileRemovedOrReplacedBetweenRoundsLosesNoEntry) {
+    kztest::writeFile(path, "");
+    kzjsonconfig::LockableFile file(path.c_str(), false);
+    const std::string lockPath = path + ".lock";
+    const std::string test = "ConfigurationChild.AddsEntriesOnOneOrOnFreshFiles";
+    const std::string setting = std::string(kFileVariable) + "=" + path;
+    const pid_t children[] = {
+        kztest::spawnSelf(test, {setting, std::string(kRoleVariable) + "=kept"}),
+        kztest::spawnSelf(test, {setting, std::string(kRoleVariable) + "=fresh"})};
+    ASSERT_NE(children[0], 0);
+    ASSERT_NE(children[1], 0);
+    int exits[2] = {-2, -2};
+    int changes = 0;
+    for (int pass = 0; pass < 20000 && (exits[0] == -2 || exits[1] == -2); ++pass) {
+        file.lock();
+        if (pass % 2 == 0) {
+            ::unlink(lockPath.c_str());
+        } else {
+            kztest::writeFile(lockPath + ".new", "");
+            ::rename((lockPath + ".new").c_str(), lockPath.c_str());
+        }
+        ++changes;
+        file.unlock();
+        ::usleep(2000);
+        for (int i = 0; i < 2; ++i) {
+            int status = 0;
+            if (exits[i] == -2 && ::waitpid(children[i], &status, WNOHANG) == children[i]) {
+                exits[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (exits[i] == -2) {
+            exits[i] = kztest::waitForExit(children[i]);
+        }
+    }
+    EXPECT_EQ(exits[0], 0);
+    EXPECT_EQ(exits[1], 0);
+    EXPECT_GT(changes, 2);
+
+    const kzjsonlh::cJSONHolder document = load();
+    const cJSON* devices = cJSON_GetObjectItem(document.get(), "devices");
+    EXPECT_EQ(cJSON_GetArraySize(devices), 2 * kRounds);
+    for (const char* role : {"kept", "fresh"}) {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string token = role + std::to_string(round);
+            EXPECT_NE(cJSON_GetObjectItemCaseSensitive(devices, token.c_str()), nullptr) << token;
+        }
+    }
+}
 
 TEST_F(ConfigurationProcessesTest, NumberedAliasesStayDistinctAcrossProcesses) {
     kztest::writeFile(path, "");

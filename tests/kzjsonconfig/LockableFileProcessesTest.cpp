@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -108,6 +109,17 @@ int runChild(const std::string& role, const char* path, int pipe) {
         file.unlock();
         report(pipe, std::to_string(error.code) + " " + error.orderedData);
         return 0;
+    }
+    if (role == "killed") {  // killed by the file-size limit part-way through its write
+        const rlimit noCore{0, 0};
+        const rlimit limit{16, 16};
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 2;
+        }
+        LockableFile file(path, false);
+        writeLocked(file, std::string(100, 'k'));
+        return 4;  // not reached
     }
     return 3;
 }
@@ -230,6 +242,35 @@ TEST_F(LockableFileProcessesTest, AWriteFailingPartWayLeavesTheOldTextAndNoTempo
     EXPECT_EQ(contentOf(path_), "old text");
     EXPECT_EQ(entriesOf(folder_.path()),
               (std::set<std::string>{"kzswitch.config", "kzswitch.config.lock"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer killed mid-write leaves its temporary file; the next write removes it, and leaves
+// the temporary file of a writer that still runs (process 1 always does).
+TEST_F(LockableFileProcessesTest, TheNextWriteRemovesTheTemporaryFileOfAKilledWriter) {
+    LockableFile file(path_.c_str(), true);
+    writeLocked(file, "old text");
+    const pid_t child = spawn("killed");
+    EXPECT_EQ(kztest::waitForExit(child), -1);
+    const std::string prefix = "kzswitch.config." + std::to_string(child) + ".";
+    const std::set<std::string> left = entriesOf(folder_.path());
+    EXPECT_EQ(left.size(), 3u);
+    const auto stale = std::find_if(left.begin(), left.end(), [&](const std::string& name) {
+        return name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6;
+    });
+    ASSERT_NE(stale, left.end());
+    EXPECT_EQ(contentOf(path_), "old text");
+    writeFile(folder_.file("kzswitch.config.1.abcdef"), "of a live writer");
+
+    writeLocked(file, "new text");
+
+    EXPECT_EQ(contentOf(path_), "new text");
+    EXPECT_EQ(entriesOf(folder_.path()),
+              (std::set<std::string>{"kzswitch.config", "kzswitch.config.lock",
+                                     "kzswitch.config.1.abcdef"}));
 }
 
 }  // namespace

@@ -128,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EqualsCase{R"({"a":{"x":"y"}})", R"({"a":{"x":"Y"}})", false},
                     EqualsCase{"1e2", "100", true}, EqualsCase{"0", "false", false},
                     EqualsCase{"true", "false", false}, EqualsCase{"null", "null", true},
-                    EqualsCase{R"("")", R"("")", true}, EqualsCase{"{}", "[]", false}));
+                    EqualsCase{R"("")", R"("")", true}, EqualsCase{"{}", "[]", false},
+                    // Names that differ only in case: each side's members must be in the other.
+                    EqualsCase{R"({"a":1,"A":1})", R"({"a":1,"b":2})", false},
+                    EqualsCase{R"({"a":1,"A":2})", R"({"A":2,"a":1})", true},
+                    EqualsCase{R"({"a":1,"A":2})", R"({"a":2,"A":1})", false}));
 
 TEST(EqualsTest, AnItemEqualsItself) {
     cJSONHolder item(parse(R"({"a":[1]})"));

@@ -12,6 +12,7 @@
 #include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/JsonErrors.h"
 #include "kzjsonlh/cJSONHolder.h"
+#include "support/RaisedError.h"
 
 namespace kzjsonlh {
 namespace {
@@ -104,9 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
         CodedCase{"MissingMember",
                   [] { getObjectItem(cJSONHolder(parse(R"({"ab":1})")).get(), "a"); }, -52006,
                   "jsonErrorsObjectItemNotFound"},
-        CodedCase{"NumberMemberHoldingText",
-                  [] { getUInt32Member(cJSONHolder(parse(R"({"a":"1"})")).get(), "a"); },
-                  -52004, "jsonErrorsTypeMismatch"},
         CodedCase{"TextOfANumber", onParsed("1", [](const cJSON* item) { getString(item); }),
                   -52004, "jsonErrorsTypeMismatch"},
         CodedCase{"BoolOfNull", onParsed("null", [](const cJSON* item) { getBool(item); }),
@@ -114,6 +112,32 @@ INSTANTIATE_TEST_SUITE_P(
         CodedCase{"NumberOfABool", onParsed("true", requireNumber), -52004,
                   "jsonErrorsTypeMismatch"}),
     [](const testing::TestParamInfo<CodedCase>& info) { return std::string(info.param.name); });
+
+// A member of the wrong type is named in the details, for the switch translator, so that the
+// reader of the message can find it.
+TEST(TypeMismatchTest, NamesTheMemberOfTheWrongType) {
+    const struct {
+        const char* name;
+        std::function<void(const cJSON*)> read;
+        const char* comment;
+    } cases[] = {
+        {"number", [](const cJSON* o) { getUInt32Member(o, "a"); },
+         R"(The member \"a\" is not a number.)"},
+        {"string", [](const cJSON* o) { getString(getObjectItem(o, "A")); },
+         R"(The member \"a\" is not a string.)"},
+        {"bool", [](const cJSON* o) { getBool(getObjectItem(o, "a")); },
+         R"(The member \"a\" is not a bool.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cJSONHolder object(parse(R"({"a":[1]})"));
+        const kztest::RaisedError error = kztest::raisedBy([&] { c.read(object.get()); });
+        EXPECT_EQ(error.code, kWrongTypeCode);
+        EXPECT_EQ(error.errorConstant, kTypeMismatchConstant);
+        EXPECT_EQ(error.translator, "pqlator_kzSwitch");
+        EXPECT_EQ(error.orderedData, "[" + kztest::commentEntry(c.comment) + "]");
+    }
+}
 
 // cJSON allocates through its hooks; while these are installed every allocation fails.
 void* refuseAllocation(size_t) {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "support/Processes.h"
 #include "sysapihost/BagReader.h"
 #include "sysapihost/ComRef.h"
+#include "sysapihost/HostObject.h"
 #include "sysapihost/HostBag.h"
 #include "sysapihost/PluginLibrary.h"
 #include "sysapihost/RecordingSink.h"
@@ -420,6 +424,136 @@ TEST_F(PluginTest, ASecondInitializeStopsTheRunningExpert) {
     // The next item call builds a new expert over the same file.
     EXPECT_EQ(itemNames().size(), 2u);
     EXPECT_TRUE(kztest::eventually([] { return pluginThreads() == 7; }));
+}
+
+// One member of the wrong type fails every load of the shared file, so no expert can be built:
+// the service is still told which file, entry and member to mend.
+TEST_F(PluginTest, AStoredMemberOfTheWrongTypeIsNamedInTheMessage) {
+    std::ofstream(configurationFile_) << R"({"version":1,"oldest_compatible_version":1,)"
+                                      << R"("devices":{"bench-0001":{"alias":"Bench",)"
+                                      << R"("simulated":"yes"}}})";
+    ASSERT_EQ(expert_->Initialize(), 0);
+    ComRef<IpqSysExpertCreateDelete> creator = sysapihost::query<IpqSysExpertCreateDelete>(
+        expert_.get(), sysapix::kIID_IpqSysExpertCreateDelete);
+    const ComRef<IpqSysPropertyBag4> request = simulated6611();
+    ComRef<IpqSysPropertyBag4> created;
+    wchar_t* message = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(creator->CreateItem(request.get(), &message, created.out()), kE_FAIL);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string text = sysapihost::takeServiceString(message);
+    for (const std::string& named :
+         {std::string(R"("simulated")"), std::string(R"("bench-0001")"), configurationFile_}) {
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+        EXPECT_NE(log.find(named), std::string::npos) << named << " in " << log;
+    }
+    EXPECT_EQ(pluginThreads(), 0u);
+}
+
+// Wide text that is not Unicode has no valid UTF-8 form: stored, it would make the shared file
+// unreadable to other readers. A new name or alias holding any is refused before anything is
+// stored.
+TEST_F(PluginTest, NamesThatAreNotUnicodeAreRefusedAndTheFileStaysAsItWas) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    const std::string item = itemWithSerial("SN661000");
+    const std::string before = fileText(configurationFile_);
+    ASSERT_FALSE(before.empty());
+    const HRESULT invalidArgument = static_cast<HRESULT>(0x80070057u);
+    ComRef<IpqSysExpertCreateDelete> creator = sysapihost::query<IpqSysExpertCreateDelete>(
+        expert_.get(), sysapix::kIID_IpqSysExpertCreateDelete);
+    for (const wchar_t bad : {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDFFF),
+                              static_cast<wchar_t>(0x110000)}) {
+        const std::wstring name = std::wstring(L"Bench") + bad + L"Switch";
+        SCOPED_TRACE(static_cast<uint32_t>(bad));
+        int32_t otherChanged = -1;
+        wchar_t* otherName = nullptr;
+        EXPECT_EQ(expert_->RenameItem(wide(item).c_str(), name.c_str(), 0, &otherChanged,
+                                      &otherName),
+                  invalidArgument);
+        sysapihost::freeServiceString(otherName);
+
+        const ComRef<IpqSysPropertyBag4> request = simulated6611();
+        request->SetString(kAlias, name.c_str());
+        ComRef<IpqSysPropertyBag4> created;
+        wchar_t* message = nullptr;
+        EXPECT_EQ(creator->CreateItem(request.get(), &message, created.out()), invalidArgument);
+        EXPECT_FALSE(created);
+        sysapihost::freeServiceString(message);
+    }
+    EXPECT_EQ(fileText(configurationFile_), before);
+    EXPECT_EQ(itemNames().size(), 2u);
+}
+
+// A host whose sink tears the expert down from inside its first Notify, once let go: Shutdown,
+// Initialize and the release of its last reference, each answered in turn.
+class TearingDownSink final : public sysapihost::HostObject<IpqSysNotificationHandler> {
+public:
+    static ComRef<TearingDownSink> create(IpqSysExpert2* expert) {
+        return ComRef<TearingDownSink>::adopt(new TearingDownSink(expert));
+    }
+
+    HRESULT QueryInterface(const _GUID& iid, void** out) override {
+        return answer(iid, out, {&sysapix::kIID_IpqSysNotificationHandler});
+    }
+    HRESULT Notify(void* /*sender*/, int32_t /*kind*/, IpqSysEnumStringList* /*names*/) override {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait(hold, [this] { return letGo_; });
+        if (!answers_.empty()) {
+            return 0;
+        }
+        answers_ = {expert_->Shutdown(), expert_->Initialize(),
+                    static_cast<HRESULT>(expert_->Release())};
+        changed_.notify_all();
+        return 0;
+    }
+
+    void letGo() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        letGo_ = true;
+        changed_.notify_all();
+    }
+    // The answers of the first Notify, or none when it did not come within 30 s.
+    std::vector<HRESULT> answers() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait_for(hold, std::chrono::seconds(30), [this] { return !answers_.empty(); });
+        return answers_;
+    }
+
+private:
+    explicit TearingDownSink(IpqSysExpert2* expert) : expert_(expert) {}
+
+    IpqSysExpert2* const expert_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool letGo_ = false;
+    std::vector<HRESULT> answers_;
+};
+
+// Shutdown, Initialize and the last Release called from inside Notify, on the expert's own
+// worker, would wait for that worker: each is refused and changes nothing, and the host then
+// shuts down and releases from a thread of its own.
+TEST_F(PluginTest, TearingTheExpertDownFromInsideNotifyIsRefusedAndLeftToTheHost) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    IpqSysExpert2* const expert = expert_.get();
+    const ComRef<TearingDownSink> sink = TearingDownSink::create(expert);
+    {
+        ComRef<IpqSysExpertPlugPlay> plugPlay = sysapihost::query<IpqSysExpertPlugPlay>(
+            expert, sysapix::kIID_IpqSysExpertPlugPlay);
+        ASSERT_EQ(plugPlay->SetNotificationHandler(sink.get()), 0);
+    }
+    const ComRef<IpqSysPropertyBag4> request = simulated6611();
+    ASSERT_FALSE(createItem(expert, request.get()).empty());
+    // The reference the sink releases is the last one.
+    expert_.detach();
+
+    sink->letGo();
+    const HRESULT unexpected = static_cast<HRESULT>(0x8000FFFFu);
+    EXPECT_EQ(sink->answers(), (std::vector<HRESULT>{unexpected, unexpected, unexpected}));
+    EXPECT_EQ(pluginThreads(), 7u);
+
+    EXPECT_EQ(expert->Shutdown(), 0);
+    EXPECT_EQ(pluginThreads(), 0u);
+    EXPECT_EQ(expert->Release(), 0u);
 }
 
 // The other process of the next test, on the parent's driver tree and configuration file:

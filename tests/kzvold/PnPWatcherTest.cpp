@@ -21,6 +21,7 @@
 #include "kzvold/tNotificationDispatcher.h"
 #include "kzvold/tPnPThread.h"
 #include "kzvold/tThreadController.h"
+#include "support/ManyDescriptors.h"
 #include "support/Processes.h"
 #include "sysapihost/ThreadNames.h"
 
@@ -149,6 +150,27 @@ TEST(NotificationDispatcherTest, AStopEndsEveryWaitAtOnce) {
         EXPECT_FALSE(matched);
         EXPECT_EQ(status.code, 0);
     }
+}
+
+// A host process may hold many files: the watcher's own descriptors are then numbered past
+// what a select set can hold, and must work as well.
+TEST(NotificationDispatcherTest, ReportsNodesWhenItsDescriptorsAreNumberedPast1024) {
+    kzdriver::DeviceTree tree;
+    tree.makeNodeFolder();
+    kztest::ManyDescriptors held(1100);
+    if (!held.ready()) {
+        GTEST_SKIP() << "the descriptor limit cannot be raised past 1100";
+    }
+    tStatus status;
+    tNotificationDispatcher watcher(kDriverFilter, 1, status);
+    ASSERT_EQ(status.code, 0);
+    tree.addNode("dev0");
+    EXPECT_EQ(nextEvent(watcher).deviceText, "dev0");
+    watcher.stop();
+    bool matched = true;
+    watcher.wait(&matched, status);
+    EXPECT_FALSE(matched);
+    EXPECT_EQ(status.code, 0);
 }
 
 // A body that records how it runs and holds its thread until released.

@@ -89,7 +89,9 @@ uint32_t decodeOne(const unsigned char*& position, const unsigned char* end) {
 
 size_t encodedLength(wchar_t character) {
     const auto value = static_cast<int32_t>(character);
-    if (value < 0) {
+    // Surrogates and values past U+10FFFF have no valid UTF-8 form: other readers would refuse
+    // the whole text.
+    if (value < 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
         return 0;  // not encodable
     }
     if (value < 0x80) {
@@ -98,16 +100,7 @@ size_t encodedLength(wchar_t character) {
     if (value < 0x800) {
         return 2;
     }
-    if (value < 0x10000) {
-        return 3;
-    }
-    if (value < 0x200000) {
-        return 4;
-    }
-    if (value < 0x4000000) {
-        return 5;
-    }
-    return 6;
+    return value < 0x10000 ? 3 : 4;
 }
 
 }  // namespace

@@ -160,6 +160,10 @@ public:
     int32_t translateCurrentException(std::string* message) override {
         return implementation_.translateCurrentException(message);
     }
+    // The same while no expert can be built, so that the service still learns why.
+    static int32_t translateWithoutExpert(uint32_t lcid, std::string* message) {
+        return translateCurrentStatusException(lcid, message);
+    }
 
 private:
     static constexpr size_t kWorkerCount = 3;

@@ -15,6 +15,7 @@
 #include "kzjsonconfig/Configuration.h"
 #include "kzjsonconfig/DeviceIteratorFactoryInterface.h"
 #include "kzjsonconfig/PolicyInterface.h"
+#include "kzjsonconfig/StatusSummary.h"
 #include "kzjsonconfig/SynchronizedConfigurationInterface.h"
 #include "kzjsonconfig_sae/deviceInterface/CreateNewItemInterface.h"
 #include "kzjsonconfig_sae/propertyProvider/GeneralPropertyProvider.h"
@@ -43,12 +44,55 @@ std::string newRandomToken() {
     return boost::uuids::to_string(generator());
 }
 
-// What the service is told when the status cannot be put into words.
-std::string plainMessage(int32_t code) {
+// What the service is told when the status cannot be put into words: its code, and what its
+// details say (which file, entry or member failed).
+std::string plainMessage(const kzerr::Status& status) {
     char text[48];
-    std::snprintf(text, sizeof text, "Error %" PRId32 " (0x%08" PRIX32 ")", code,
-                  static_cast<uint32_t>(code));
-    return text;
+    std::snprintf(text, sizeof text, "Error %" PRId32 " (0x%08" PRIX32 ")", status.code,
+                  static_cast<uint32_t>(status.code));
+    const std::string summary = kzjsonconfig::statusSummary(status);
+    return summary.empty() ? std::string(text) : text + (":" + summary);
+}
+
+// The status in words of the language, or the plain text of its code where there are none.
+void describe(const ExpertImplementation::StatusTranslator& translator, int32_t language,
+              const kzerr::Status& status, std::string& message) {
+    try {
+        std::string text;
+        try {
+            translator(status, language, ExpertImplementation::kTranslationFlags, text);
+        } catch (const kzerr::ExceptionBase&) {
+            text.clear();
+        } catch (const std::exception&) {
+            text.clear();
+        }
+        if (text.empty()) {
+            text = plainMessage(status);
+        }
+        message.swap(text);
+    } catch (const std::exception&) {
+        // Not even the plain text fits in memory: the message stays as it was.
+    }
+}
+
+// Only inside a catch handler: a status exception's HRESULT and message; any other exception
+// leaves the call.
+HRESULT translateStatusInFlight(const ExpertImplementation::StatusTranslator& translator,
+                                int32_t language, std::string* message) {
+    try {
+        throw;
+    } catch (kzerr::ExceptionBase& error) {
+        kzerr::Status& status = error.status();
+        // Mapped first, so that a message that cannot be made does not change what the
+        // service is told.
+        const HRESULT result = hresultOfStatusCode(status.code);
+        kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status)
+            .addUsageInt32(kReportedByDriverUsage, status.code);
+        if (message != nullptr) {
+            describe(translator, language, status, *message);
+        }
+        return result;
+    }
 }
 
 // A new transaction over the configuration file, the reported devices and the providers; the
@@ -160,39 +204,13 @@ void ExpertImplementation::deleteItem(const std::string& itemName, int32_t mode,
 }
 
 HRESULT ExpertImplementation::translateCurrentException(std::string* message) {
-    try {
-        throw;
-    } catch (kzerr::ExceptionBase& error) {
-        kzerr::Status& status = error.status();
-        // Mapped first, so that a message that cannot be made does not change what the
-        // service is told.
-        const HRESULT result = hresultOfStatusCode(status.code);
-        kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status)
-            .addUsageInt32(kReportedByDriverUsage, status.code);
-        if (message != nullptr) {
-            describe(status, *message);
-        }
-        return result;
-    }
+    return translateStatusInFlight(translator_, language(), message);
 }
 
-void ExpertImplementation::describe(const kzerr::Status& status, std::string& message) const {
-    try {
-        std::string text;
-        try {
-            translator_(status, language(), kTranslationFlags, text);
-        } catch (const kzerr::ExceptionBase&) {
-            text.clear();
-        } catch (const std::exception&) {
-            text.clear();
-        }
-        if (text.empty()) {
-            text = plainMessage(status.code);
-        }
-        message.swap(text);
-    } catch (const std::exception&) {
-        // Not even the plain text fits in memory: the message stays as it was.
-    }
+HRESULT translateCurrentStatusException(uint32_t lcid, std::string* message) {
+    const int32_t language = messageLanguageOfLcid(lcid);
+    return translateStatusInFlight(&translateWithProcessTranslators, language >= 0 ? language : 0,
+                                   message);
 }
 
 }  // namespace kzjsonconfig_sae

@@ -31,6 +31,10 @@ class CreateNewItemInterface;
 // into '/'.
 std::string tokenOfItemName(const std::string& name);
 
+// ExpertImplementation::translateCurrentException where no expert could be built (the first
+// load of the configuration failed): the process's translators in the language of `lcid`.
+HRESULT translateCurrentStatusException(uint32_t lcid, std::string* message);
+
 // The expert's operations that change the set of items, and its error translation. Each create
 // or delete is one configuration transaction; its change reaches the shared configuration and
 // the item cache only after the commit.
@@ -78,8 +82,6 @@ public:
     int32_t language() const { return language_.load(std::memory_order_relaxed); }
 
 private:
-    void describe(const kzerr::Status& status, std::string& message) const;
-
     sysapix::ItemCacheInterface* const itemCache_;
     kzjsonconfig::SynchronizedConfigurationInterface* const configuration_;
     // Written by the service's locale call, read by any thread that translates an error.

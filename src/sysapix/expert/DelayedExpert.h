@@ -4,9 +4,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kzcom/CkzCS.h"
+#include "kzvold/tThreadOwner.h"
 #include "sysapix/cache/NotificationHandler.h"
 #include "sysapix/expert/Expert.h"
 
@@ -17,6 +19,13 @@ namespace sysapix {
 // The first operation that needs E builds it under the lock; every operation after that is
 // forwarded unchanged and runs outside the lock.
 // Info provides kGUID, kProductName, kVersion and kName; E is built from the handler pointer.
+template <class T, class = void>
+struct TranslatesWithoutExpert : std::false_type {};
+template <class T>
+struct TranslatesWithoutExpert<T, std::void_t<decltype(T::translateWithoutExpert(
+                                      uint32_t{}, static_cast<std::string*>(nullptr)))>>
+    : std::true_type {};
+
 template <class E, class Info>
 class DelayedExpert : public Expert {
 public:
@@ -52,10 +61,17 @@ public:
     E* getExpert() {
         Murvel::CkzCSLock hold(lock_);
         if (expert_ == nullptr) {
+            // Every thread the real expert starts, and every thread those start, is this
+            // expert's own.
+            const kzswitch_sae::nKZVOLD000::tThreadOwnerScope owner(ownerId());
             expert_ = createExpert(handler_);
             expert_->setLocale(locale_);
         }
         return expert_.get();
+    }
+
+    bool ownsCallingThread() const override {
+        return kzswitch_sae::nKZVOLD000::tThreadOwner::current() == ownerId();
     }
 
     void getItemNames(std::vector<std::string>& names) override {
@@ -125,10 +141,30 @@ public:
                     std::string& message) override {
         getExpert()->deleteItem(name, mode, done, message);
     }
-    // Builds the real expert when none exists yet, since only it can translate; a failing build
-    // leaves this call in place of the exception being translated.
+    // Builds the real expert when none exists yet, since it translates. When it cannot be
+    // built (the very failure being translated may be why), E's translateWithoutExpert(lcid,
+    // message) translates instead, where E has one; otherwise the failing build leaves this
+    // call in place of the exception being translated.
     int32_t translateCurrentException(std::string* message) override {
-        return getExpert()->translateCurrentException(message);
+        if constexpr (TranslatesWithoutExpert<E>::value) {
+            E* expert = nullptr;
+            try {
+                expert = getExpert();
+            } catch (...) {
+                // Translated below: the exception in flight is the caller's again.
+            }
+            if (expert == nullptr) {
+                uint32_t lcid = 0;
+                {
+                    Murvel::CkzCSLock hold(lock_);
+                    lcid = locale_;
+                }
+                return E::translateWithoutExpert(lcid, message);
+            }
+            return expert->translateCurrentException(message);
+        } else {
+            return getExpert()->translateCurrentException(message);
+        }
     }
 
 protected:
@@ -138,6 +174,8 @@ protected:
     }
 
 private:
+    const void* ownerId() const { return static_cast<const Expert*>(this); }
+
     NotificationHandler* const handler_;
     uint32_t locale_ = 0;
     Murvel::CkzCS lock_;

@@ -69,6 +69,9 @@ public:
     // Only inside a catch handler: the HRESULT of the exception in flight, and its message
     // when `message` is given.
     virtual int32_t translateCurrentException(std::string* message) = 0;
+    // Whether the calling thread is one of the expert's own: destroying the expert there would
+    // wait for that very thread.
+    virtual bool ownsCallingThread() const { return false; }
 };
 
 }  // namespace sysapix

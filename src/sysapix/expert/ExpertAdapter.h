@@ -80,7 +80,13 @@ public:
     HRESULT GetName(wchar_t** name) override { return identityText(name, &Expert::getName); }
 
     // IpqSysExpert
+    // Initialize, Shutdown and the last Release stop the expert's threads and wait for them:
+    // called on one of those threads (from the sink's Notify), they answer E_UNEXPECTED and
+    // change nothing.
     HRESULT Initialize() override {
+        if (callingThreadIsExperts()) {
+            return kzcom::kE_UNEXPECTED;
+        }
         try {
             std::unique_ptr<Expert> fresh(new Delayed(&handler_));
             fresh.swap(expert_);
@@ -92,6 +98,9 @@ public:
         }
     }
     HRESULT Shutdown() override {
+        if (callingThreadIsExperts()) {
+            return kzcom::kE_UNEXPECTED;
+        }
         try {
             handler_.clearSink();
             std::unique_ptr<Expert> old(std::move(expert_));
@@ -459,8 +468,13 @@ public:
         }
     }
 
+    // Asked by the last Release before it destroys the adapter.
+    bool mayDestroyOnCallingThread() const { return !callingThreadIsExperts(); }
+
 private:
     static constexpr HRESULT kSelfTestModeFellBack = 0x00040370;
+
+    bool callingThreadIsExperts() const { return expert_ && expert_->ownsCallingThread(); }
 
     Expert& expert() {
         if (!expert_) {

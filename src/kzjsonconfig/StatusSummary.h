@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "errors/Status.h"
+
+namespace kzjsonconfig {
+
+// What the details of a status say in words: the comments and the texts of the usage items of
+// its ordered data, each after a space; "" when there are none. For a log line or a message
+// that must name what failed, and where, when no translator can.
+std::string statusSummary(const kzerr::Status& status);
+
+}  // namespace kzjsonconfig
