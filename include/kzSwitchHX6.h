@@ -314,7 +314,10 @@ KZSWITCHHX6_API ViStatus kzSwitchHX6_SessionlessGetAttributeString(ViConstString
                                                                    ViInt32* bufferSize,
                                                                    ViChar attributeValue[]);
 /* The graphical host's operations; those with waitForDebounce set wait at most 15 s for the
- * relays to settle. */
+ * relays to settle. A failure's text reaches errorDescription in the host's encoding; a null
+ * handle is refused with 0xBFFA0058 before anything else. Outside the host only codes return.
+ * A module that holds no topology yet is first reset to its configured one, once across all
+ * processes. Channel names must not hold "->", "," or ";" (0xBFFA0010). */
 KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_WaitForDebounce(
     ViConstString resourceName, kzSwitchHX6_HostStringHandle errorDescription);
 KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_RelayControl(
@@ -331,10 +334,12 @@ KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_Disconnect(ViConstString resourceName,
 KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_DisconnectAll(
     ViConstString resourceName, ViBoolean waitForDebounce,
     kzSwitchHX6_HostStringHandle errorDescription);
-/* An empty value leaves attributeValue as it was. */
+/* attributeValue receives the value, an empty one too, in the host's encoding; a value it
+ * cannot receive (outside the host, or a host failure) fails with -52004. */
 KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_GetAttributeString(
     ViConstString resourceName, ViAttr attributeId, ViConstString channelName,
     kzSwitchHX6_HostStringHandle attributeValue, kzSwitchHX6_HostStringHandle errorDescription);
+/* relayCount: 0 or more (0xBFFA0010 otherwise). */
 KZSWITCHHX6_API ViStatus GD_kzSwitchHX6_SetRelayCount(
     ViConstString resourceName, ViConstString relayName, ViInt32 relayCount,
     kzSwitchHX6_HostStringHandle errorDescription);

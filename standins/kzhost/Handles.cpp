@@ -56,6 +56,28 @@ Handle make(const unsigned char* bytes, int32_t count) {
     return handle;
 }
 
+// Puts count bytes into a live handle's block in place, as the host does for a variable that
+// already holds a handle; false for a handle that is not live.
+bool refill(Handle handle, const unsigned char* bytes, int32_t count) {
+    const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.live.count(handle) == 0) {
+        return false;
+    }
+    auto* block = static_cast<Block*>(std::realloc(*handle, sizeof(Block) + size));
+    if (block == nullptr) {
+        return false;
+    }
+    block->count = static_cast<int32_t>(size);
+    if (size > 0) {
+        std::memcpy(block->bytes, bytes, size);
+    }
+    *handle = block;
+    ++l.counts.refilled;
+    return true;
+}
+
 Handle make(const std::string& bytes) {
     return make(reinterpret_cast<const unsigned char*>(bytes.data()),
                 static_cast<int32_t>(bytes.size()));
@@ -131,6 +153,9 @@ __attribute__((visibility("default"))) int32_t LStrFromPtr(kzhost::Handle* out, 
     if (kzhost::isFailing(kzhost::Call::lStrFromPtr) || out == nullptr || count < 0 ||
         (bytes == nullptr && count > 0)) {
         return kzhost::kFailureCode;
+    }
+    if (*out != nullptr) {
+        return kzhost::refill(*out, bytes, count) ? 0 : kzhost::kFailureCode;
     }
     *out = kzhost::make(bytes, count);
     return *out != nullptr ? 0 : kzhost::kFailureCode;

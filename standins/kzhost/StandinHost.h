@@ -4,12 +4,14 @@
 #include <string>
 
 // Stand-in for the graphical programming host's string run time, for tests. It defines the four
-// string functions that the core library imports weakly (LStrFromPtr, DSDisposeHandle,
+// string functions that the libraries import weakly (LStrFromPtr, DSDisposeHandle,
 // ConvertSystemStringToUTF8, ConvertUTF8StringToSystem) and the language probe's GetLangStr and
 // PStrCmp; a test executable linked with it exports them, so the library's references bind to
 // them when it loads and the probe finds them by name. The host's system encoding here is
 // Latin-1, so converted text differs from the UTF-8 bytes it came from wherever a character is
-// outside ASCII. Every handle made and freed is counted.
+// outside ASCII. LStrFromPtr makes a new handle for a variable that holds none and fills the
+// handle a variable holds in place (failing for one that is not live). Every handle made and
+// freed is counted.
 namespace kzhost {
 
 // A host string: count bytes, not terminated.
@@ -27,6 +29,8 @@ inline constexpr int32_t kFailureCode = 1;
 
 struct Counts {
     int64_t made = 0;
+    // LStrFromPtr calls that filled the handle their variable already held, in place.
+    int64_t refilled = 0;
     int64_t disposed = 0;
     // Disposals of a null handle or of one that is not live (freed twice, or never made).
     int64_t refused = 0;

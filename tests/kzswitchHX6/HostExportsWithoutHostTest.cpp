@@ -1,5 +1,5 @@
-// The graphical host's operations in a program without the host: the library's reference to
-// the host's string function stays unresolved, and no operation calls it.
+// The graphical host's operations in a program without the host: the library's references to
+// the host's string functions stay unresolved, and no operation calls them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@ constexpr char kConfigured[] = "6610/1-Wire Quad 32x1 Mux";
 constexpr ViAttr kCurrentTopology = 1151005;
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr ViStatus kNoSuchResource = static_cast<ViStatus>(0xBFFA4002u);
+constexpr ViStatus kConversionFailed = -52004;
 
 // The caller's variables of one call: handles to a block the test owns, which must stay.
 struct Variables {
@@ -40,8 +41,11 @@ protected:
     }
 };
 
-TEST_F(HostExportsWithoutHostTest, TheHostsStringFunctionIsNotInTheProcess) {
-    EXPECT_EQ(nullptr, dlsym(RTLD_DEFAULT, "LStrFromPtr"));
+TEST_F(HostExportsWithoutHostTest, TheHostsStringFunctionsAreNotInTheProcess) {
+    for (const char* name : {"LStrFromPtr", "DSDisposeHandle", "ConvertSystemStringToUTF8",
+                             "ConvertUTF8StringToSystem"}) {
+        EXPECT_EQ(nullptr, dlsym(RTLD_DEFAULT, name)) << name;
+    }
 }
 
 TEST_F(HostExportsWithoutHostTest, FailuresAndValuesReturnTheirCodesAndTouchNoHandle) {
@@ -51,7 +55,8 @@ TEST_F(HostExportsWithoutHostTest, FailuresAndValuesReturnTheirCodesAndTouchNoHa
     EXPECT_EQ(kNoSuchResource, GD_kzSwitchHX6_GetAttributeString("nosuch", kCurrentTopology, "",
                                                                  variables.value,
                                                                  variables.error));
-    EXPECT_EQ(VI_SUCCESS,
+    // A value that cannot be delivered is not a success.
+    EXPECT_EQ(kConversionFailed,
               GD_kzSwitchHX6_GetAttributeString(kModuleResource, kCurrentTopology, "",
                                                 variables.value, variables.error));
     EXPECT_TRUE(variables.untouched());

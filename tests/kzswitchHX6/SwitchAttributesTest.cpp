@@ -609,17 +609,65 @@ TEST(DeviceWideAttributeTest, AreTheIdsFromTheSettlingTimeToTheWireModeOnly) {
 
 // ---- The two helpers ---------------------------------------------------------------------------
 
-TEST(StoreHostStringTest, FillsTheHandleUnlessThereIsNothingToStore) {
-    const int64_t made = kzhost::counts().made;
-    HostStringHandle handle = nullptr;
-    storeHostString(0, "ignored", &handle);
-    EXPECT_EQ(handle, nullptr);
-    EXPECT_EQ(kzhost::counts().made, made);
+TEST(StoreHostStringTest, FillsTheCallersHandleInPlaceInTheHostsEncoding) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string stored;  // Latin-1, the stand-in host's encoding
+    } cases[] = {
+        {"ASCII", "abc", "abc"},
+        {"beyond ASCII", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 ?"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kzhost::Handle handle = kzhost::makeString("before");
+        const kzhost::Counts before = kzhost::counts();
+        storeHostString(c.text, reinterpret_cast<HostStringHandle>(handle));
+        const kzhost::Counts after = kzhost::counts();
+        EXPECT_EQ(kzhost::bytesOf(handle), c.stored);
+        EXPECT_TRUE(kzhost::isLive(handle));
+        EXPECT_EQ(after.refilled - before.refilled, 1);
+        // The converted copies are the library's own and freed again.
+        EXPECT_EQ(after.made - before.made, after.disposed - before.disposed);
+        EXPECT_TRUE(kzhost::dispose(handle));
+    }
+}
 
-    storeHostString(3, "abcdef", &handle);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(kzhost::bytesOf(reinterpret_cast<kzhost::Handle>(handle)), "abc");
-    EXPECT_TRUE(kzhost::dispose(reinterpret_cast<kzhost::Handle>(handle)));
+TEST(StoreHostStringTest, AHostFailureRaisesAndLeavesTheHandleAsItWas) {
+    // The conversion into a handle of the library's own, then the store into the caller's.
+    const struct {
+        kzhost::Call call;
+        int successesFirst;
+    } failures[] = {
+        {kzhost::Call::lStrFromPtr, 0},
+        {kzhost::Call::utf8ToSystem, 0},
+        {kzhost::Call::lStrFromPtr, 1},
+    };
+    for (const auto& [call, successesFirst] : failures) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(call)) + " after " +
+                     std::to_string(successesFirst));
+        const kzhost::Handle handle = kzhost::makeString("before");
+        const kzhost::Counts before = kzhost::counts();
+        {
+            const kzhost::FailingCall failing(call, successesFirst);
+            EXPECT_EQ(kztest::raisedBy([&] {
+                          storeHostString("text", reinterpret_cast<HostStringHandle>(handle));
+                      }).code,
+                      -52004);
+        }
+        const kzhost::Counts after = kzhost::counts();
+        EXPECT_EQ(kzhost::bytesOf(handle), "before");
+        EXPECT_EQ(after.made - before.made, after.disposed - before.disposed);
+        EXPECT_TRUE(kzhost::dispose(handle));
+    }
+    // A handle that the host no longer knows is not filled either.
+    const kzhost::Handle freed = kzhost::makeString("x");
+    ASSERT_TRUE(kzhost::dispose(freed));
+    EXPECT_EQ(kztest::raisedBy([&] {
+                  storeHostString("text", reinterpret_cast<HostStringHandle>(freed));
+              }).code,
+              -52004);
 }
 
 class DisposeIviSessionTest : public ivitest::EngineTest {};

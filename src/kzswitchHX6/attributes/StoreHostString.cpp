@@ -2,19 +2,36 @@
 
 #include <cstdint>
 
-// The host's string function exists only inside the host: a weak reference that is null
-// elsewhere. Default visibility keeps it open for the dynamic linker in a library built with
-// hidden symbols.
-extern "C" __attribute__((weak, visibility("default"))) int32_t LStrFromPtr(
-    kzhx6_HostStringHandle* out, int32_t count, const unsigned char* bytes);
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "kzhx6/gddataconv/AutoLStrHandle.h"
+#include "kzhx6/gddataconv/Conversions.h"
+#include "kzhx6/gddataconv/HostFunctions.h"
+#include "kzswitchHX6/DriverComponent.h"
 
 namespace kzswitchhx6 {
 
-void storeHostString(size_t length, const char* text, HostStringHandle* handle) {
-    if (length == 0 || LStrFromPtr == nullptr) {
-        return;
+void storeHostString(const std::string& text, HostStringHandle handle) {
+    static const kzerr::ErrorLocation kLocation = {__FILE__, __LINE__, kDriverComponent,
+                                                   gddataconv::kConversionFailedConstant};
+    // The text in the host's encoding, in a handle of our own.
+    gddataconv::AutoLStrHandle converted;
+    gddataconv::toHostString(text, converted.address());
+    const kzhx6_HostString* block = converted.get() != nullptr ? *converted.get() : nullptr;
+    const int32_t count = block != nullptr && block->count > 0 ? block->count : 0;
+    static const unsigned char kNothing = 0;
+    // The caller's variable is out of reach: the host fills the handle it holds in place.
+    HostStringHandle target = handle;
+    const int32_t result = LStrFromPtr(&target, count, count > 0 ? block->bytes : &kNothing);
+    if (target != handle) {
+        // A host that made a new handle instead: the caller could never free it.
+        gddataconv::AutoLStrHandle unreachable(target);
     }
-    LStrFromPtr(handle, static_cast<int32_t>(length), reinterpret_cast<const unsigned char*>(text));
+    if (result != 0 || target != handle) {
+        kzerr::ErrorBuilder error(gddataconv::kConversionFailed, kLocation);
+        error.data().addComment("LStrFromPtr failed");
+        error.raise();
+    }
 }
 
 }  // namespace kzswitchhx6

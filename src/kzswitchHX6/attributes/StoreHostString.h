@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 #include "kzhx6.h"
 
@@ -9,9 +9,10 @@ namespace kzswitchhx6 {
 // A string handle of the graphical host: a pointer to a pointer to {int32 count; count bytes}.
 using HostStringHandle = kzhx6_HostStringHandle;
 
-// Puts length bytes of text into the host's string handle with the host's LStrFromPtr. Length 0
-// leaves the handle untouched; outside the host, where LStrFromPtr is absent, nothing happens
-// either. The host's result is not looked at.
-void storeHostString(size_t length, const char* text, HostStringHandle* handle);
+// Fills the caller's host string handle, which it keeps, with the UTF-8 text in the host's
+// encoding, as the core library's host exports hand out their texts; an empty text leaves an
+// empty string. Raises -52004 when the host's string functions are absent (outside the host) or
+// one of them fails; the handle then holds what it held before.
+void storeHostString(const std::string& text, HostStringHandle handle);
 
 }  // namespace kzswitchhx6

@@ -4,14 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
 #include "errors/ScopedStatus.h"
 #include "kzSwitchHX6.h"
+#include "kzswitchHX6/DriverComponent.h"
 #include "kzswitchHX6/attributes/StoreHostString.h"
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/exports/HostText.h"
 #include "kzswitchHX6/frame/StatusFromCurrentException.h"
 #include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
-#include "kzswitchHX6/session/TopologyHelper.h"
 #include "kzswitchHX6/sessionless/DeviceAccess.h"
 #include "kzswitchHX6/sessionless/Sessionless.h"
 
@@ -20,25 +22,32 @@ using kzswitchhx6::SessionlessDevice;
 
 namespace {
 
+constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
+constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
+
 // The public handle and the core's have the same layout.
-kzswitchhx6::HostStringHandle* hostHandle(kzSwitchHX6_HostStringHandle* handle) {
-    return reinterpret_cast<kzswitchhx6::HostStringHandle*>(handle);
+kzswitchhx6::HostStringHandle hostHandle(kzSwitchHX6_HostStringHandle handle) {
+    return reinterpret_cast<kzswitchhx6::HostStringHandle>(handle);
 }
 
-// The bare frame whose failure is also rendered into the caller's handle; after success the
-// handle is not touched.
+// The bare frame whose failure is also rendered into the caller's handle, in the host's
+// encoding; after success the handle is not touched. A null handle is refused before anything
+// else, the host included: a text stored through it could never reach the caller.
 template <typename Body>
 ViStatus hostFrame(kzSwitchHX6_HostStringHandle errorDescription, Body&& body) {
+    if (errorDescription == nullptr) {
+        return kNullPointer;
+    }
     kzerr::ScopedStatus status;
     try {
         body();
     } catch (...) {
         kzswitchhx6::statusFromCurrentException(status);
         try {
-            const std::string text = kzswitchhx6::hostErrorText(status);
-            kzswitchhx6::storeHostString(text.size(), text.c_str(), hostHandle(&errorDescription));
+            kzswitchhx6::storeHostString(kzswitchhx6::hostErrorText(status),
+                                         hostHandle(errorDescription));
         } catch (...) {
-            // The code still reaches the caller.
+            // Outside the host, or a host that could not take it: the code still tells.
         }
     }
     return status.code;
@@ -54,6 +63,18 @@ ViStatus onCheckedModule(ViConstString resourceName,
         Sessionless sessionless(&device.binding());
         operation(sessionless, device);
     });
+}
+
+// The one count that the host supplies; the core counts without a sign.
+uint32_t relayCountOf(ViInt32 relayCount) {
+    static const kzerr::ErrorLocation kLocation = {
+        __FILE__, __LINE__, kzswitchhx6::kDriverComponent, "seas_constants::ERR_INVALID_VALUE"};
+    if (relayCount < 0) {
+        kzerr::ErrorBuilder error(kInvalidValue, kLocation);
+        error.data().addUsageInt32("kUsageTypeInvalidValue", relayCount);
+        error.raise();
+    }
+    return static_cast<uint32_t>(relayCount);
 }
 
 }  // namespace
@@ -109,10 +130,14 @@ ViStatus GD_kzSwitchHX6_GetAttributeString(ViConstString resourceName, ViAttr at
                                            ViConstString channelName,
                                            kzSwitchHX6_HostStringHandle attributeValue,
                                            kzSwitchHX6_HostStringHandle errorDescription) {
+    // A value that could not be delivered must not read as success.
+    if (attributeValue == nullptr) {
+        return kNullPointer;
+    }
     return onCheckedModule(resourceName, errorDescription,
                            [&](Sessionless& sessionless, SessionlessDevice&) {
                                sessionless.getAttributeStringToHost(attributeId, channelName,
-                                                                    hostHandle(&attributeValue));
+                                                                    hostHandle(attributeValue));
                            });
 }
 
@@ -124,7 +149,7 @@ ViStatus GD_kzSwitchHX6_SetRelayCount(ViConstString resourceName, ViConstString 
             const std::string relay = kzswitchhx6::callerTextToUtf8(relayName);
             // One count is supplied: a list would make the core store what lies beyond it.
             kzswitchhx6::requireSingleRelayName(relay.c_str());
-            const auto count = static_cast<uint32_t>(relayCount);
+            const uint32_t count = relayCountOf(relayCount);
             device.binding().setRelayCounts(relay.c_str(), &count);
         });
 }
@@ -137,8 +162,7 @@ ViStatus GD_kzSwitchHX6_ResetWithTopology(ViConstString resourceName, ViConstStr
         if (topology == nullptr) {
             throw std::invalid_argument("null topology");
         }
-        kzswitchhx6::TopologyHelper resolver(topology, &device.binding(), &device.lookup());
-        device.binding().reset(resolver.resolveTopology().c_str());
+        kzswitchhx6::resetToTopology(device.binding(), device.lookup(), topology);
     });
 }
 

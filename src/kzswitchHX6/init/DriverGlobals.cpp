@@ -15,7 +15,6 @@ HX6SessionFactory factory;
 kzslid::SessionInformationManagerSingleton managerHolder;
 miivi::PqlWrapper adapter;
 miivi::ErrorAccessor accessor(&adapter);
-std::mutex topologyCheck;
 
 // Another session of this process that displaces one of ours closes it as close would.
 [[maybe_unused]] const bool closeFunctionInstalled = [] {
@@ -30,6 +29,5 @@ HX6SessionFactory& sessionFactory() { return factory; }
 kzslid::SessionInformationManagerSingleton& sessionManagerHolder() { return managerHolder; }
 miivi::PqlWrapper& translatorAdapter() { return adapter; }
 miivi::ErrorAccessor& errorAccessor() { return accessor; }
-std::mutex& configuredTopologyMutex() { return topologyCheck; }
 
 }  // namespace kzswitchhx6

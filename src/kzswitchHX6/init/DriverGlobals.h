@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "kzslid/deviceFinder/SystemAPIDeviceInformationRetriever.h"
 #include "kzslid/session/SessionInformationManagerSingleton.h"
 #include "kzswitchHX6/session/HX6SessionFactory.h"
@@ -16,7 +14,5 @@ HX6SessionFactory& sessionFactory();
 kzslid::SessionInformationManagerSingleton& sessionManagerHolder();
 miivi::PqlWrapper& translatorAdapter();
 miivi::ErrorAccessor& errorAccessor();
-// Serialises the configured-topology check of the exports without an engine session.
-std::mutex& configuredTopologyMutex();
 
 }  // namespace kzswitchhx6

@@ -11,7 +11,8 @@
 namespace kzswitchhx6 {
 
 // The module registered under one resource name, for the life of the object. Throws for a
-// name with a byte of 0x80 or above (-52002), no module (0xBFFA4002) or several (0xBFFA9175).
+// name with a byte of 0x80 or above (-52002), no module (0xBFFA4002) or several (0xBFFA9175),
+// and for an item without an interface path, a simulated module (0xBFFA4002 naming it).
 class SessionlessDevice {
 public:
     explicit SessionlessDevice(const char* resourceName);
@@ -28,8 +29,14 @@ private:
 };
 
 // A module whose switch state holds no topology is reset to its configured one before use.
-// Serialised process-wide, so that threads reaching the same such module reset it once.
+// Serialised machine-wide under the session table's lock, so that threads and processes
+// reaching the same such module reset it once; call it holding no engine session lock.
 void checkConfiguredTopology(Kzhx6SessionlessWrapperInterface& binding,
                              sass::SystemAPIHelperInterface& lookup);
+
+// Resets the module to the topology ("" or "Configured Topology" in any case: the configured
+// one), serialised with the check above.
+void resetToTopology(Kzhx6SessionlessWrapperInterface& binding,
+                     sass::SystemAPIHelperInterface& lookup, const char* topology);
 
 }  // namespace kzswitchhx6

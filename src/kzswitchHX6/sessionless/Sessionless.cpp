@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "errors/ErrorDetails.h"
@@ -13,11 +14,23 @@ namespace kzswitchhx6 {
 namespace {
 
 constexpr int32_t kNullPointer = static_cast<int32_t>(0xBFFA0058u);
+constexpr int32_t kInvalidValue = static_cast<int32_t>(0xBFFA0010u);
 
 [[noreturn]] void raiseNullPointer(const kzerr::ErrorLocation& location) {
     kzerr::ErrorBuilder error(kNullPointer, location);
     error.data().addComment("NULL pointer received.");
     error.raise();
+}
+
+// A channel name that joined with another would name more than the one path between them.
+void requireSingleChannelName(const char* name) {
+    static const kzerr::ErrorLocation kLocation = {__FILE__, __LINE__, kDriverComponent,
+                                                   "seas_constants::ERR_INVALID_VALUE"};
+    if (std::strstr(name, "->") != nullptr || std::strpbrk(name, ",;") != nullptr) {
+        kzerr::ErrorBuilder error(kInvalidValue, kLocation);
+        error.data().addUsageString("kUsageTypeInvalidString", name);
+        error.raise();
+    }
 }
 
 }  // namespace
@@ -62,18 +75,19 @@ void Sessionless::getAttributeString(ViAttr attributeId, const char* channelName
 }
 
 void Sessionless::getAttributeStringToHost(ViAttr attributeId, const char* channelName,
-                                           HostStringHandle* value) {
+                                           HostStringHandle value) {
     const auto id = static_cast<uint32_t>(attributeId);
     size_t needed = 0;
     binding_->getAttributeString(channelName, id, 0, &needed, nullptr);
-    if (needed == 0) {
-        return;
+    std::string text;
+    if (needed > 1) {
+        std::vector<char> buffer(needed, '\0');
+        binding_->getAttributeString(channelName, id, buffer.size(), &needed, buffer.data());
+        // A value that grew in between arrives cut to the buffer.
+        text.assign(buffer.data(), needed == 0 ? 0 : std::min(needed, buffer.size()) - 1);
     }
-    std::vector<char> text(needed, '\0');
-    binding_->getAttributeString(channelName, id, text.size(), &needed, text.data());
-    // A value that changed in between arrives cut to the buffer, or not at all.
-    const size_t length = needed == 0 ? 0 : std::min(needed, text.size()) - 1;
-    storeHostString(length, text.data(), value);
+    // An empty value is delivered as an empty text: the handle must not keep an older one.
+    storeHostString(text, value);
 }
 
 std::string Sessionless::joinPath(const char* channel1, const char* channel2) {
@@ -82,6 +96,8 @@ std::string Sessionless::joinPath(const char* channel1, const char* channel2) {
     if (channel1 == nullptr || channel2 == nullptr) {
         raiseNullPointer(kLocation);
     }
+    requireSingleChannelName(channel1);
+    requireSingleChannelName(channel2);
     return std::string(channel1) + "->" + channel2;
 }
 

@@ -28,11 +28,13 @@ public:
     // capacity of 0 only asks for the size, a smaller one gets the cut, NUL-ended text.
     void getAttributeString(ViAttr attributeId, const char* channelName, ViInt32* bufferSize,
                             ViChar* value);
-    // The text into the host's string handle; an empty one leaves the handle as it was.
+    // The text into the host's string handle, in the host's encoding; an empty value empties
+    // the handle.
     void getAttributeStringToHost(ViAttr attributeId, const char* channelName,
-                                  HostStringHandle* value);
+                                  HostStringHandle value);
 
-    // "channel1->channel2", the names as they are; a null name is refused.
+    // "channel1->channel2", the names as they are. A null name is refused, and so is a name
+    // holding a path separator ("->", "," or ";"), which would switch more than one path.
     static std::string joinPath(const char* channel1, const char* channel2);
 
 private:

@@ -2,6 +2,7 @@
 -- driver's and the core library's errors put into their details.
 local texts = {
     kAuxTermEmptyString = "leere Zeichenfolge",
+    kAuxTermItemWithoutInterfacePath = "Das Konfigurationselement hat keinen Schnittstellenpfad (simuliertes Modul): Es kann nicht über seinen Ressourcennamen angesteuert werden.",
     kUsageTypeAttributeId = "Attribut-ID",
     kUsageTypeAttributeIdentifier = "Eigenschaft",
     kUsageTypeChannelName = "Kanalname",

@@ -2,6 +2,7 @@
 -- driver's and the core library's errors put into their details.
 local texts = {
     kAuxTermEmptyString = "empty string",
+    kAuxTermItemWithoutInterfacePath = "The configuration item has no interface path (a simulated module): it cannot be driven by its resource name.",
     kUsageTypeAttributeId = "Attribute Id",
     kUsageTypeAttributeIdentifier = "Property",
     kUsageTypeChannelName = "Channel Name",

@@ -2,6 +2,7 @@
 -- driver's and the core library's errors put into their details.
 local texts = {
     kAuxTermEmptyString = "chaîne vide",
+    kAuxTermItemWithoutInterfacePath = "L'élément de configuration n'a pas de chemin d'interface (module simulé) : il ne peut pas être piloté par son nom de ressource.",
     kUsageTypeAttributeId = "ID d'attribut",
     kUsageTypeAttributeIdentifier = "Propriété",
     kUsageTypeChannelName = "Nom de voie",

@@ -2,6 +2,7 @@
 -- driver's and the core library's errors put into their details.
 local texts = {
     kAuxTermEmptyString = "空の文字列",
+    kAuxTermItemWithoutInterfacePath = "構成アイテムにインターフェイスパスがありません (シミュレートされたモジュール)。リソース名では制御できません。",
     kUsageTypeAttributeId = "属性 ID",
     kUsageTypeAttributeIdentifier = "プロパティ",
     kUsageTypeChannelName = "チャンネル名",
