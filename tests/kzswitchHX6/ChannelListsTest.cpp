@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ivi/EngineFixture.h"
@@ -161,6 +162,49 @@ TEST_F(ChannelListsTest, APairOfRememberedNamesJoinsAgainWithoutTheEngine) {
     // A pair with a missing name is never taken for the remembered one.
     EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
     EXPECT_EQ(names.joinPath(ivi, "A", nullptr), "A->");
+}
+
+// Pairs that take turns with one side staying (a multiplexer's common, a matrix row) look up
+// only the name that changed, and a name the engine refuses leaves the last pair's path as it
+// was, so the next call cannot take a half-written path for it.
+TEST_F(ChannelListsTest, EachSideOfTheLastPairIsReusedOnItsOwn) {
+    PhysicalChannelNames names;
+    EXPECT_EQ(names.joinPath(ivi, "A", "D"), "A->D");
+    EXPECT_EQ(names.joinPath(ivi, "B", "D"), "B->D");
+    EXPECT_EQ(names.joinPath(ivi, "C", "D"), "C->D");
+    EXPECT_EQ(coerced(), (std::vector<std::string>{"D", "A", "B", "C"}));
+
+    ivistandin_clearCalls();
+    struct Case {
+        const char* channel1;
+        const char* channel2;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"A", "D", "A->D"}, {"A", "B", "A->B"},  {"C", "B", "C->B"},
+        {"C", "A", "C->A"}, {" C", "A", "C->A"}, {"C", "A", "C->A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.channel1) + "->" + c.channel2);
+        EXPECT_EQ(names.joinPath(ivi, c.channel1, c.channel2), c.path);
+    }
+    EXPECT_EQ(ivistandin_callCount(), 0);
+
+    for (const auto& pair : {std::pair{"C", "X"}, std::pair{"X", "A"}}) {
+        SCOPED_TRACE(std::string(pair.first) + "->" + pair.second);
+        EXPECT_EQ(kztest::raisedBy([&] { names.joinPath(ivi, pair.first, pair.second); }).code,
+                  IVISTANDIN_ERROR_UNKNOWN_CHANNEL);
+        ivistandin_clearCalls();
+        EXPECT_EQ(names.joinPath(ivi, "C", "A"), "C->A");
+        EXPECT_EQ(ivistandin_callCount(), 0);
+    }
+
+    // A virtual name beside a remembered one is still asked for every time.
+    EXPECT_EQ(names.joinPath(ivi, "C", "b"), "C->B");
+    ASSERT_EQ(VI_SUCCESS, ivistandin_setVirtualChannelName(vi, "b", "A"));
+    ivistandin_clearCalls();
+    EXPECT_EQ(names.joinPath(ivi, "C", "b"), "C->A");
+    EXPECT_EQ(coerced(), std::vector<std::string>{"b"});
 }
 
 TEST(RequireSingleRelayNameTest, RefusesNullAndListsOnly) {

@@ -26,12 +26,16 @@ constexpr char kComponent[] = "kzswitchHX6";
 
 using EngineLookup = ViStatus (miivi::IviWrapperInterface::*)(ViConstString, ViConstString*, int);
 
+bool isLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // White space of the global locale. An ASCII letter or digit is white space in no locale, so the
 // usual name, which starts and ends with one, is trimmed without looking the locale up.
 class LocaleSpace {
 public:
     bool operator()(char c) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        if (isLetterOrDigit(c)) {
             return false;
         }
         if (ctype_ == nullptr) {
@@ -59,6 +63,38 @@ std::string_view trimmed(const char* name) {
         --end;
     }
     return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+// FNV-1a: channel names are a few letters and digits, too short for anything stronger to pay.
+constexpr uint64_t kHashBasis = 14695981039346656037ull;
+constexpr uint64_t kHashPrime = 1099511628211ull;
+
+size_t hashOf(std::string_view name) {
+    uint64_t hash = kHashBasis;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
+    }
+    return static_cast<size_t>(hash);
+}
+
+// The trimmed name and its hash; whole tells whether nothing was trimmed. The usual name, which
+// starts and ends with a letter or digit, takes one pass that finds its end and hash together.
+std::string_view trimmedAndHashed(const char* name, size_t& hash, bool& whole) {
+    uint64_t running = kHashBasis;
+    const char* end = name;
+    for (; *end != '\0'; ++end) {
+        running = (running ^ static_cast<unsigned char>(*end)) * kHashPrime;
+    }
+    const auto length = static_cast<size_t>(end - name);
+    if (length != 0 && isLetterOrDigit(name[0]) && isLetterOrDigit(end[-1])) {
+        hash = static_cast<size_t>(running);
+        whole = true;
+        return std::string_view(name, length);
+    }
+    const std::string_view bare = trimmed(name);
+    hash = hashOf(bare);
+    whole = bare.size() == length;
+    return bare;
 }
 
 // Asks the engine for the other form of a trimmed name. A name that was not trimmed at its end
@@ -105,57 +141,67 @@ std::string joinPath(miivi::IviWrapperInterface& ivi, const char* channel1, cons
 
 std::string PhysicalChannelNames::resolve(miivi::IviWrapperInterface& ivi, const char* name) {
     std::string scratch;
-    bool kept = false;
-    return std::string(physicalName(ivi, name, scratch, kept));
+    return std::string(physicalName(ivi, name, scratch).physical);
 }
 
 const std::string& PhysicalChannelNames::joinAnew(miivi::IviWrapperInterface& ivi,
-                                                  const char* channel1, const char* channel2) {
-    // The second channel first: the order in which the pair has always reached the engine.
+                                                  const char* channel1, const char* channel2,
+                                                  bool sameFirst, bool sameSecond) {
+    // The second channel first: the order in which the pair has always reached the engine. A
+    // name spelled as the last pair's is that kept name again, without a lookup.
     std::string scratch2;
-    bool secondKept = false;
-    const std::string_view second = physicalName(ivi, channel2, scratch2, secondKept);
+    const Found second =
+        sameSecond ? Found{lastChannel2_, true} : physicalName(ivi, channel2, scratch2);
     std::string scratch1;
-    bool firstKept = false;
-    const std::string_view first = physicalName(ivi, channel1, scratch1, firstKept);
-    joined_.assign(first);
-    joined_.append("->", 2);
-    joined_.append(second);
-    // Only a pair of kept names may skip the engine next time; a virtual name must ask again.
-    if (firstKept && secondKept) {
-        lastPair_ = JoinedPair{channel1, channel2, joined_};
-        return lastPair_->path;
+    const Found first =
+        sameFirst ? Found{lastChannel1_, true} : physicalName(ivi, channel1, scratch1);
+    // Forgotten while the path changes, so that a failure leaves no stale pair behind.
+    lastChannel1_ = std::string_view();
+    lastChannel2_ = std::string_view();
+    const size_t firstSize = first.physical.size();
+    path_.resize(firstSize + 2 + second.physical.size());
+    char* out = path_.data();
+    first.physical.copy(out, firstSize);
+    out[firstSize] = '-';
+    out[firstSize + 1] = '>';
+    second.physical.copy(out + firstSize + 2, second.physical.size());
+    // Only kept names may skip the engine next time; a virtual name must ask again.
+    if (first.keptAsSpelled) {
+        lastChannel1_ = first.physical;
     }
-    return joined_;
+    if (second.keptAsSpelled) {
+        lastChannel2_ = second.physical;
+    }
+    return path_;
 }
 
-std::string_view PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& ivi,
-                                                    const char* name, std::string& scratch,
-                                                    bool& kept) {
-    kept = false;
+PhysicalChannelNames::Found PhysicalChannelNames::physicalName(miivi::IviWrapperInterface& ivi,
+                                                               const char* name,
+                                                               std::string& scratch) {
     if (name == nullptr) {
-        return std::string_view();
+        return Found();
     }
-    const std::string_view bare = trimmed(name);
-    const auto known = known_.find(bare);
+    size_t hash = 0;
+    bool whole = false;
+    const std::string_view bare = trimmedAndHashed(name, hash, whole);
+    const auto known = known_.find(Key{bare, hash});
     if (known != known_.end()) {
-        kept = true;
-        return *known;
+        return Found{known->name, whole};
     }
     ViConstString converted = nullptr;
     const ViStatus rc =
         askEngine(ivi, bare, &miivi::IviWrapperInterface::CoerceChannelName, &converted);
     if (converted == nullptr) {
-        return std::string_view();
+        return Found();
     }
     // The engine records a warning on every call, so only a plain success is remembered.
     if (rc == VI_SUCCESS && bare == converted) {
         const std::string& stored = names_.emplace_back(bare);
-        kept = true;
-        return *known_.insert(stored).first;
+        known_.insert(Key{stored, hash});
+        return Found{stored, whole};
     }
     scratch = converted;
-    return scratch;
+    return Found{scratch};
 }
 
 void requireSingleRelayName(const char* relayName) {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -30,38 +29,58 @@ class PhysicalChannelNames {
 public:
     std::string resolve(miivi::IviWrapperInterface& ivi, const char* name);
     // The text stays valid until the next joinPath on this object. Switching one pair on and
-    // off again, the common case, costs two comparisons here.
+    // off again, the common case, costs two comparisons here; another pair, a lookup of each
+    // name that differs from the last pair's (a multiplexer's common stays, so does a matrix
+    // row while its columns are walked) and the joined text in storage reused from call to call.
     const std::string& joinPath(miivi::IviWrapperInterface& ivi, const char* channel1,
                                 const char* channel2) {
-        if (lastPair_ && channel1 != nullptr && channel2 != nullptr &&
-            std::strcmp(lastPair_->channel1.c_str(), channel1) == 0 &&
-            std::strcmp(lastPair_->channel2.c_str(), channel2) == 0) {
-            return lastPair_->path;
+        const bool sameFirst = isLast(lastChannel1_, channel1);
+        const bool sameSecond = isLast(lastChannel2_, channel2);
+        if (sameFirst && sameSecond) {
+            return path_;
         }
-        return joinAnew(ivi, channel1, channel2);
+        return joinAnew(ivi, channel1, channel2, sameFirst, sameSecond);
     }
 
 private:
-    // joinPath of a pair other than the last remembered one.
-    const std::string& joinAnew(miivi::IviWrapperInterface& ivi, const char* channel1,
-                                const char* channel2);
-    // The physical name, in the kept names (kept then true) or else in scratch.
-    std::string_view physicalName(miivi::IviWrapperInterface& ivi, const char* name,
-                                  std::string& scratch, bool& kept);
-
-    // The last pair of kept names joined, as the caller spelled it.
-    struct JoinedPair {
-        std::string channel1;
-        std::string channel2;
-        std::string path;
+    // A trimmed name with its hash, computed once per lookup.
+    struct Key {
+        std::string_view name;
+        size_t hash;
     };
+    struct KeyHash {
+        size_t operator()(const Key& key) const noexcept { return key.hash; }
+    };
+    struct KeyEqual {
+        bool operator()(const Key& a, const Key& b) const noexcept { return a.name == b.name; }
+    };
+    // What physicalName found.
+    struct Found {
+        std::string_view physical;
+        // physical is a kept name (which ends at a NUL of its own), and the caller's text was
+        // exactly that name, untrimmed.
+        bool keptAsSpelled = false;
+    };
+
+    static bool isLast(std::string_view last, const char* name) {
+        return last.data() != nullptr && name != nullptr && std::strcmp(last.data(), name) == 0;
+    }
+    // joinPath of a pair other than the last one; sameFirst and sameSecond tell which of its
+    // names the caller spelled as the last pair's.
+    const std::string& joinAnew(miivi::IviWrapperInterface& ivi, const char* channel1,
+                                const char* channel2, bool sameFirst, bool sameSecond);
+    // The physical name of a caller's name, in the kept names or else in scratch.
+    Found physicalName(miivi::IviWrapperInterface& ivi, const char* name, std::string& scratch);
 
     // Node storage: the names do not move while views of them are kept.
     std::deque<std::string> names_;
-    std::unordered_set<std::string_view> known_;
-    std::optional<JoinedPair> lastPair_;
-    // The path of a pair that is not remembered; its storage is reused from call to call.
-    std::string joined_;
+    std::unordered_set<Key, KeyHash, KeyEqual> known_;
+    // The last joined path, and each name of its pair that was a kept name spelled exactly so
+    // by the caller (else empty, without data). path_ is the path of the pair the caller spells
+    // as lastChannel1_ and lastChannel2_ when both are set.
+    std::string path_;
+    std::string_view lastChannel1_;
+    std::string_view lastChannel2_;
 };
 
 // Refuses NULL and a name that lists more than one relay.
