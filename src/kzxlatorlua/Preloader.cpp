@@ -16,9 +16,9 @@ const char* scriptExtension(const char* fileName) {
     return std::strcmp(dot + 1, "lua") == 0 || std::strcmp(dot + 1, "luac") == 0 ? dot : nullptr;
 }
 
-// The preload function of one script (its upvalue): compiles the script when a require first
-// asks for it and runs it with require's arguments. A translation needs few of the scripts, and
-// compiling all of them for every fresh state would cost most of its time.
+// The preload function of one script (its upvalue): loads the script when a require first asks
+// for it and runs it with require's arguments. A translation needs few of the scripts, and
+// loading all of them into every fresh state would cost most of its time.
 int loadEmbeddedScript(lua_State* L) {
     const auto* script = static_cast<const EmbeddedScript*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (luaL_loadbuffer(L, reinterpret_cast<const char*>(script->text), script->size,
