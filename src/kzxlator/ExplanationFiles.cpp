@@ -183,6 +183,10 @@ void scanDirectory(const char* directory, int32_t code, bool missingHoldsNothing
                 continue;
             }
             readExplanationFile(entry.path.c_str(), code, out, failure);
+            if (failure.code == static_cast<int32_t>(kzvolderr_memoryFull)) {
+                err.merge(failure);  // no fault of the file's
+                return;
+            }
             if (failure.isError()) {
                 skipFile(entry.path.c_str(), failure, skipped);
                 continue;
