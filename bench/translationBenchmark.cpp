@@ -1,12 +1,14 @@
 // One full translation of a driver status through the Lua translator, as every failing export
 // pays it: a fresh translator session and Lua state, English, static and dynamic description
-// (flags 3), the static description read from the English explanation file of data/errors.
+// (flags 3), the static description read from the English explanation file of data/errors; and
+// the set-up of the Lua translator alone.
 #include <benchmark/benchmark.h>
 
 #include "errors/Status.h"
 #include "kzhtl/err/Allocator.h"
 #include "kzxlator/Registry.h"
 #include "kzxlator/TranslateStatus.h"
+#include "kzxlator/Xlator.h"
 #include "kzxlatorlua/LuaXlator.h"
 
 namespace {
@@ -39,6 +41,23 @@ void BM_TranslateStatus(benchmark::State& state) {
     status.release();
 }
 BENCHMARK(BM_TranslateStatus)->Unit(benchmark::kMicrosecond);
+
+// The part of it that builds and closes the Lua translator: its state, libraries and the
+// scripts that the set-up requires.
+void BM_CreateLuaXlator(benchmark::State& state) {
+    for (auto _ : state) {
+        kzerr::Status err;
+        kzxlator::xlator* xlator = kzxlatorlua::makeLuaXlator(
+            kzxlatorlua::kSwitchXlatorName, kzxlatorlua::kSwitchXlatorRegistrationJson, err);
+        if (xlator == nullptr) {
+            state.SkipWithError(err.text());
+        } else {
+            xlator->destroy(xlator);
+        }
+        err.release();
+    }
+}
+BENCHMARK(BM_CreateLuaXlator)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

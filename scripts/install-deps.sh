@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache git locales
+  build-essential cmake ninja-build pkg-config ccache git locales python3
   clang libclang-rt-14-dev
   libboost-dev libboost-graph-dev libboost-thread-dev libboost-system-dev
   libboost-date-time-dev libboost-regex-dev libboost-container-dev libboost-locale-dev

@@ -11,6 +11,8 @@
 #include <new>
 #include <string>
 
+#include "errors/ScopedStatus.h"
+#include "kzvold/Kzsdbg.h"
 #include "kzvold/StatusCodes.h"
 #include "kzxlator/DirectoryWalk.h"
 #include "kzxlator/Json1.h"
@@ -31,6 +33,9 @@ constexpr char kErrorTag[] = "<kzerror code=\"";
 constexpr char kErrorEndTag[] = "</kzerror>";
 constexpr char kCommentTag[] = "<kzcomment>";
 constexpr char kCommentEndTag[] = "</kzcomment>";
+
+// Level of the debug line that names an explanation file left out of a search.
+constexpr int32_t kSkippedFileLevel = 0x1000;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -86,11 +91,13 @@ bool readDefinition(LineReader& lines, bool wanted, String& out, kzerr::Status& 
     return false;
 }
 
-void reportBrokenFile(kzerr::Status& err, SourcePlace place, const char* debug) {
-    reportError(err, kzvolderr_resourceNotFound, place, {{"debug", debug}});
+void reportBrokenFile(kzerr::Status& err, SourcePlace place, const char* debug,
+                      const char* path) {
+    reportError(err, kzvolderr_resourceNotFound, place, {{"debug", debug}, {"path", path}});
 }
 
-void readDefinitions(LineReader& lines, int32_t code, String& out, kzerr::Status& err) {
+void readDefinitions(LineReader& lines, const char* path, int32_t code, String& out,
+                     kzerr::Status& err) {
     if (!lines.next() || !lines.startsWith(kHeaderTag) || !lines.next() ||
         !lines.startsWith(kDocumentTag)) {
         return;  // not an explanation file
@@ -102,14 +109,16 @@ void readDefinitions(LineReader& lines, int32_t code, String& out, kzerr::Status
             if (count != 1) {
                 reportError(err, kzvolderr_resourceNotFound, KZXLATOR_HERE,
                             {{"debug", "Could not successfully read the status data!"},
-                             {"sscanf", count}});
+                             {"sscanf", count},
+                             {"path", path}});
                 return;
             }
             const bool wanted = defined == code;
             if (!readDefinition(lines, wanted, out, err)) {
                 reportBrokenFile(err, KZXLATOR_HERE,
                                  "Bad explanation file. Could not find the end of the status "
-                                 "code definition !");
+                                 "code definition !",
+                                 path);
                 return;
             }
             if (wanted) {
@@ -121,16 +130,25 @@ void readDefinitions(LineReader& lines, int32_t code, String& out, kzerr::Status
             }
         } else if (lines.line()[0] == '\0') {
             reportBrokenFile(err, KZXLATOR_HERE,
-                             "Bad explanation file. Unidentified section heading !");
+                             "Bad explanation file. Unidentified section heading !", path);
             return;
         }
     }
 }
 
-// As scanExplanationDirectory; when missingHoldsNothing, a directory that does not exist
-// describes nothing instead of failing.
+// Leaves a file that cannot be read or parsed out of a search: the failure is logged, and kept
+// in `skipped` (the first one only) for the case that no other file answers. One broken file
+// must not hide the descriptions of the files beside it, whatever order the directory lists
+// them in.
+void skipFile(const char* path, kzerr::Status& failure, kzerr::Status& skipped) {
+    KZSDBG_PRINT(kSkippedFileLevel, "Skipped the explanation file %s: %s", path, failure.text());
+    skipped.merge(failure);
+}
+
+// As scanExplanationDirectory, with the failures of single files kept in `skipped`; when
+// missingHoldsNothing, a directory that does not exist describes nothing instead of failing.
 void scanDirectory(const char* directory, int32_t code, bool missingHoldsNothing, String& out,
-                   kzerr::Status& err) {
+                   kzerr::Status& err, kzerr::Status& skipped) {
     out.clear();
     if (err.isError()) {
         return;
@@ -149,22 +167,44 @@ void scanDirectory(const char* directory, int32_t code, bool missingHoldsNothing
         DirectoryWalk::Entry entry;
         int entryError = 0;
         while (walk.next(entry, entryError)) {
-            if (entryError != 0) {
-                reportErrnoError(err, kzvolderr_resourceNotFound, KZXLATOR_HERE, entryError,
-                                 {{"kzxlator", "get file info failed"}, {"path", directory}});
-                return;
-            }
-            if (!entry.isRegularFile || (entry.extension != "txt" && entry.extension != "err")) {
+            if (entry.extension != "txt" && entry.extension != "err") {
                 continue;
             }
-            readExplanationFile(entry.path.c_str(), code, out, err);
-            if (err.isError() || !out.empty()) {
+            kzerr::ScopedStatus failure;
+            if (entryError != 0) {
+                // A dangling link, for one.
+                reportErrnoError(failure, kzvolderr_resourceNotFound, KZXLATOR_HERE, entryError,
+                                 {{"kzxlator", "get file info failed"},
+                                  {"path", entry.path.c_str()}});
+                skipFile(entry.path.c_str(), failure, skipped);
+                continue;
+            }
+            if (!entry.isRegularFile) {
+                continue;
+            }
+            readExplanationFile(entry.path.c_str(), code, out, failure);
+            if (failure.code == static_cast<int32_t>(kzvolderr_memoryFull)) {
+                err.merge(failure);  // no fault of the file's
+                return;
+            }
+            if (failure.isError()) {
+                skipFile(entry.path.c_str(), failure, skipped);
+                continue;
+            }
+            if (!out.empty()) {
                 return;
             }
         }
     } catch (const std::bad_alloc&) {
         reportError(err, kzvolderr_memoryFull, KZXLATOR_HERE,
                     {{"kzxlator", "failed to allocate memory"}});
+    }
+}
+
+// A search that found nothing fails as the first file it had to leave out would have made it.
+void reportSkippedWhenNotFound(const String& out, kzerr::Status& skipped, kzerr::Status& err) {
+    if (out.empty() && !err.isError() && skipped.isError()) {
+        err.merge(skipped);
     }
 }
 
@@ -182,7 +222,7 @@ void readExplanationFile(const char* path, int32_t code, String& out, kzerr::Sta
         return;
     }
     LineReader lines(file.get());
-    readDefinitions(lines, code, out, err);
+    readDefinitions(lines, path, code, out, err);
     if (err.isError()) {
         out.clear();
     }
@@ -190,7 +230,9 @@ void readExplanationFile(const char* path, int32_t code, String& out, kzerr::Sta
 
 void scanExplanationDirectory(const char* directory, int32_t code, String& out,
                               kzerr::Status& err) {
-    scanDirectory(directory, code, false, out, err);
+    kzerr::ScopedStatus skipped;
+    scanDirectory(directory, code, false, out, err, skipped);
+    reportSkippedWhenNotFound(out, skipped, err);
 }
 
 void findErrorDescription(const char* errorsDirectory, int32_t code, uint32_t languageIndex,
@@ -200,14 +242,16 @@ void findErrorDescription(const char* errorsDirectory, int32_t code, uint32_t la
     if (err.isError()) {
         return;
     }
+    kzerr::ScopedStatus skipped;
     reportingFailures(err, KZXLATOR_HERE, [&] {
         const std::string languageDirectory =
             std::string(errorsDirectory != nullptr ? errorsDirectory : "") + "/" + language;
-        scanDirectory(languageDirectory.c_str(), code, true, out, err);
+        scanDirectory(languageDirectory.c_str(), code, true, out, err, skipped);
     });
     if (!err.isError() && out.empty()) {
-        scanDirectory(errorsDirectory, code, false, out, err);
+        scanDirectory(errorsDirectory, code, false, out, err, skipped);
     }
+    reportSkippedWhenNotFound(out, skipped, err);
 }
 
 }  // namespace kzxlator

@@ -1,6 +1,7 @@
 #include "kzxlator/JsonReading.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace kzxlator {
 namespace {
@@ -13,6 +14,29 @@ const char* skipSpace(const char* p) {
         ++p;
     }
     return p;
+}
+
+// The content with every escaped NUL ("\u0000") escaped once more, so that it decodes to those
+// six characters: a C string cannot hold the NUL itself, and one value must not cost the text
+// of the others.
+bool keepsEscapedNul(const char* content, size_t length, std::string& kept) {
+    static constexpr char kEscapedNul[] = "\\u0000";
+    bool found = false;
+    for (size_t i = 0; i < length; ++i) {
+        if (content[i] != '\\' || i + 1 >= length) {
+            kept.push_back(content[i]);
+            continue;
+        }
+        if (length - i >= 6 && std::memcmp(content + i, kEscapedNul, 6) == 0) {
+            kept.append("\\\\u0000");
+            found = true;
+            i += 5;
+        } else {
+            kept.append(content + i, 2);  // an escape of its own, such as an escaped backslash
+            ++i;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -40,8 +64,15 @@ bool decodeString(const Value& value, std::string& out) {
     if (value.kind != ValueKind::string) {
         return false;
     }
-    out.assign(value.length + 1, '\0');
-    const char* end = kzerr::JsonText::unescape(value.start, value.length, &out[0]);
+    const char* content = value.start;
+    size_t length = value.length;
+    std::string kept;
+    if (std::memchr(content, '\\', length) != nullptr && keepsEscapedNul(content, length, kept)) {
+        content = kept.data();
+        length = kept.size();
+    }
+    out.assign(length + 1, '\0');
+    const char* end = kzerr::JsonText::unescape(content, length, &out[0]);
     if (end == nullptr) {
         return false;
     }

@@ -8,8 +8,8 @@
 namespace kzxlatorlua {
 
 // "kzxlatorluautils": the installation's directories as path variables, the
-// status-explanation file search, the language directory names and the check that a script
-// directory is private. Every failure raises a Lua
+// status-explanation file search, the language directory names, the check that a script
+// directory is private and the loader of private script files (PrivateScript.h). Every failure raises a Lua
 // error whose message is the JSON text of the status that describes it.
 int luaopen_kzxlatorluautils(lua_State* L);
 

@@ -8,6 +8,7 @@
 #include "kzxlatorlua/LuaModules.h"
 #include "kzxlatorlua/PathVariables.h"
 #include "kzxlatorlua/PrivateDirectory.h"
+#include "kzxlatorlua/PrivateScript.h"
 
 namespace kzxlatorlua {
 namespace {
@@ -160,6 +161,7 @@ const luaL_Reg kFunctions[] = {
     {"findErrorDescriptionFromDir", &findErrorDescriptionFromDir},
     {"findErrorDescriptionFromFile", &findErrorDescriptionFromDir},
     {"isPrivateDirectory", &isPrivateDirectoryFunction},
+    {"loadPrivateScript", &loadPrivateScript},
     {nullptr, nullptr},
 };
 

@@ -403,6 +403,41 @@ TEST_F(PluginTest, CallsOnUnknownItemsUnservedTagsAndMissingFirmwareAnswerTheirC
     EXPECT_EQ(itemWithSerial("SN661000"), item);
 }
 
+// A refusal reaches the service with its text from our explanation files, which the plug-in's
+// default translator reads below the shared-files directory that its installation file names,
+// in the language the service chose; a code without a text in that language has the English one.
+TEST_F(PluginTest, ARefusedDeletionIsExplainedInTheServicesLanguage) {
+    constexpr HRESULT kPresentDevice = static_cast<HRESULT>(0x8004038Fu);
+    constexpr char kPresentEnglish[] = "A device that is present cannot be removed.";
+    constexpr char kMissingEnglish[] = "The device entry is not in the configuration.";
+    ASSERT_EQ(expert_->Initialize(), 0);
+    const std::string present = itemWithSerial("SN662000");
+    ComRef<IpqSysExpertCreateDelete> creator =
+        sysapihost::query<IpqSysExpertCreateDelete>(expert_.get(), sysapix::kIID_IpqSysExpertCreateDelete);
+    struct Case {
+        uint32_t lcid;
+        std::string item;
+        HRESULT expected;
+        std::string message;
+    };
+    const Case cases[] = {
+        {1033, present, kPresentDevice, kPresentEnglish},
+        {1036, present, kPresentDevice, "Un périphérique présent ne peut pas être supprimé."},
+        {1036, "PCI:99-0.0", kNoItem, kMissingEnglish},
+        {1031, present, kPresentDevice, kPresentEnglish},  // no German texts at all
+        {0, "PCI:99-0.0", kNoItem, kMissingEnglish},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(expert_->SetLocale(c.lcid), 0);
+        wchar_t* message = nullptr;
+        int32_t deleted = 1;
+        EXPECT_EQ(creator->DeleteItem(wide(c.item).c_str(), 0, &deleted, &message), c.expected)
+            << c.lcid << " " << c.item;
+        EXPECT_EQ(sysapihost::takeServiceString(message), c.message) << c.lcid << " " << c.item;
+    }
+    EXPECT_EQ(itemWithSerial("SN662000"), present);
+}
+
 TEST_F(PluginTest, WithoutCoreLibraryAResetFailsAndItemsAreStillServed) {
     ASSERT_EQ(expert_->Initialize(), 0);
     const std::string item = itemWithSerial("SN662000");

@@ -124,7 +124,7 @@ std::string describe(int32_t code) {
 TEST(ExplanationData, IsOneDocumentWithOneNonEmptyDescriptionPerCode) {
     const std::vector<std::string> file = lines(kDataFile);
     ASSERT_GE(file.size(), 3u) << kDataFile;
-    EXPECT_EQ("<?xml version=\"1.0\">", file.front());
+    EXPECT_EQ("<?xml version=\"1.0\"?>", file.front());
     EXPECT_EQ("<kzdocument>", file[1]);
     EXPECT_EQ("</kzdocument>", file.back());
 

@@ -1,10 +1,14 @@
 // Status-explanation files: the format of one file, the files of one directory, and the search
 // through a language directory and its errors directory.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestTranslators.h"
 #include "kzxlator/ExplanationFiles.h"
@@ -36,6 +40,75 @@ void writeFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// The names of a directory's entries in the order its stream delivers them.
+std::vector<std::string> listing(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* stream = ::opendir(directory.c_str());
+    if (stream == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+    return names;
+}
+
+size_t positionOf(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// Makes a broken file and a good one in directory so that the directory lists the broken one
+// first, whatever order its file system keeps; returns the broken file's path, or "" when no
+// pair of names came out in that order.
+std::string brokenListedFirst(const std::string& directory,
+                              const std::function<void(const std::string&)>& makeBroken,
+                              const std::string& goodContent) {
+    fs::create_directories(directory);
+    for (int i = 0; i < 16; ++i) {
+        const std::string broken = "broken" + std::to_string(i) + ".txt";
+        const std::string good = "good" + std::to_string(i) + ".txt";
+        // Some file systems list the newest entry first, others in an order of their own.
+        if (i % 2 == 0) {
+            makeBroken(directory + "/" + broken);
+            writeFile(directory + "/" + good, goodContent);
+        } else {
+            writeFile(directory + "/" + good, goodContent);
+            makeBroken(directory + "/" + broken);
+        }
+        const std::vector<std::string> names = listing(directory);
+        if (positionOf(names, broken) < positionOf(names, good)) {
+            return directory + "/" + broken;
+        }
+        fs::remove(directory + "/" + broken);
+        fs::remove(directory + "/" + good);
+    }
+    return "";
+}
+
+struct BrokenKind {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* member;  // the member of "kzxlator_debug" that says what is wrong
+    const char* text;
+};
+
+std::vector<BrokenKind> brokenKinds() {
+    return {
+        {"dangling link",
+         [](const std::string& path) { fs::create_symlink(path + ".gone", path); }, "kzxlator",
+         "get file info failed"},
+        {"closing tag missing",
+         [](const std::string& path) {
+             writeFile(path, document("<kzerror code=\"5\">\nbroken\n"));
+         },
+         "debug", kUnclosed},
+        {"line starting with NUL",
+         [](const std::string& path) { writeFile(path, document(std::string("\0x\n", 3))); },
+         "debug", "Bad explanation file. Unidentified section heading !"},
+    };
 }
 
 class ExplanationFilesTest : public ::testing::Test {
@@ -73,6 +146,8 @@ TEST_F(ExplanationFilesTest, ReadsTheFirstDefinitionOfTheCode) {
         std::string description;
     };
     const Case cases[] = {
+        {"well-formed declaration",
+         "<?xml version=\"1.0\"?>\n<kzdocument>\n" + definition("5", "five"), 5, "five"},
         {"upper-case document tag",
          "<?xml version=\"1.0\">\n<KZDOCUMENT>\n" + definition("5", "five"), 5, "five"},
         {"version in single quotes: no explanation file",
@@ -134,6 +209,7 @@ TEST_F(ExplanationFilesTest, BrokenFilesFailWithoutADescription) {
             EXPECT_EQ("", readFile("f.txt", code, err)) << c.what;
             EXPECT_EQ(kResourceNotFound, err.code) << c.what;
             EXPECT_EQ(c.debug, debugMember(err, "debug")) << c.what;
+            EXPECT_EQ(folder_.file("f.txt"), debugMember(err, "path")) << c.what;
             if (c.sscanf != nullptr) {
                 EXPECT_EQ(c.sscanf, debugMember(err, "sscanf")) << c.what;
             }
@@ -197,13 +273,45 @@ TEST_F(ExplanationFilesTest, LanguageDirectoryComesBeforeTheErrorsDirectory) {
     }
 }
 
-TEST_F(ExplanationFilesTest, SearchStopsAtAFailure) {
+TEST_F(ExplanationFilesTest, ABrokenFileListedFirstIsSkippedAndTheOthersAnswer) {
+    for (const BrokenKind& kind : brokenKinds()) {
+        const std::string directory = folder_.file(std::string(kind.what));
+        const std::string broken =
+            brokenListedFirst(directory, kind.make, document(definition("5", "five")));
+        ASSERT_NE("", broken) << kind.what;
+
+        testing::internal::CaptureStderr();
+        OwnedStatus err;
+        EXPECT_EQ("five", scan(directory, 5, err)) << kind.what;
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0, err.code) << kind.what << ": " << err.text();
+        EXPECT_NE(std::string::npos, logged.find(broken)) << kind.what << ": " << logged;
+
+        // Nothing answers: the failure is the broken file's, and names it.
+        testing::internal::CaptureStderr();
+        OwnedStatus notFound;
+        EXPECT_EQ("", scan(directory, 6, notFound)) << kind.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(kResourceNotFound, notFound.code) << kind.what;
+        EXPECT_EQ(kind.text, debugMember(notFound, kind.member)) << kind.what;
+        EXPECT_EQ(broken, debugMember(notFound, "path")) << kind.what;
+    }
+}
+
+TEST_F(ExplanationFilesTest, ABrokenLanguageFileDoesNotStopTheSearch) {
     write("French/broken.txt", document("<kzerror code=\"5\">\ncinq\n"));
     write("all.txt", document(definition("5", "five")));
+    testing::internal::CaptureStderr();
     OwnedStatus err;
-    EXPECT_EQ("", find(5, 1, err));
-    EXPECT_EQ(kResourceNotFound, err.code);
-    EXPECT_EQ(kUnclosed, debugMember(err, "debug"));
+    EXPECT_EQ("five", find(5, 1, err));
+    EXPECT_EQ(0, err.code) << err.text();
+
+    OwnedStatus notFound;
+    EXPECT_EQ("", find(6, 1, notFound));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kResourceNotFound, notFound.code);
+    EXPECT_EQ(kUnclosed, debugMember(notFound, "debug"));
+    EXPECT_EQ(folder_.file("French/broken.txt"), debugMember(notFound, "path"));
 
     OwnedStatus invalid;
     EXPECT_EQ("", find(5, 9, invalid));

@@ -97,6 +97,12 @@ TEST_F(Json1FormatterTest, LevelsAndTheirParts) {
         {R"({"translator":"test_xlator","json1":{"dynamic":[
               {"type":"usage","key":"esc\"aped\u00e9","value":["tab\there","\u0041"]}]}})",
          D, "esc\"aped\xC3\xA9: tab\there, A"},
+        // A NUL cannot stand in the text: it is shown as its escape, and the other items stay.
+        // An escaped backslash before "u0000" is no NUL.
+        {R"({"translator":"test_xlator","json1":{"dynamic":[
+              {"type":"usage","key":"K\u0000","value":["a\u0000b","\\u0041"]},
+              {"type":"usage","key":"next","value":"\u0000"}]}})",
+         D, "K\\u0000: a\\u0000b, \\u0041\nnext: \\u0000"},
         // A "dynamic" member that is no array has no items; details without "json1" get no
         // dynamic description from the test translator.
         {R"({"translator":"test_xlator","json1":{"dynamic":{"type":"usage"}}})", S | D,

@@ -97,6 +97,48 @@ TEST_F(LuaTranslationTest, LanguageWithoutItsDescriptionFallsBackToEnglish) {
               translate(kDetails, 1));
 }
 
+TEST_F(LuaTranslationTest, ANulInADetailValueKeepsTheOtherItems) {
+    writeDescription(errors() / "English", "Session open");
+    EXPECT_EQ("Session open\n\nDevice Interface Path: a\\u0000b\nTopology: 6610/a"
+              "Invalid Connection List",
+              translate(R"({"translator":"pqlator_kzSwitch","translator_info":{"ordered_data":[
+                  {"type":"usage","usage":"sass_kUsageTypeDeviceInterfacePath","value":"a\u0000b"},
+                  {"type":"usage","usage":"kUsageTypeTopology","value":"6610/a"},
+                  {"type":"elaboration","usage":"sass_kAuxTermConnectionList"}]}})",
+                        0));
+}
+
+TEST_F(LuaTranslationTest, TheConfigurationPluginsUsageTermsExistInEveryLanguage) {
+    struct Case {
+        const char* term;
+        const char* texts[4];  // English, French, German, Japanese
+    };
+    const Case cases[] = {
+        {"kUsageTypeToken", {"Token", "Jeton", "Token", "トークン"}},
+        {"kUsageTypeDuplicateAlias",
+         {"Duplicate Alias", "Alias en double", "Doppelter Alias", "重複したエイリアス"}},
+        {"kUsageTypeFileVersion",
+         {"File Version", "Version du fichier", "Dateiversion", "ファイルバージョン"}},
+        {"kUsageTypeSupportedVersion",
+         {"Supported Version", "Version prise en charge", "Unterstützte Version",
+          "サポートされているバージョン"}},
+        {"kUsageTypeOldestCompatibleVersion",
+         {"Oldest Compatible Version", "Version compatible la plus ancienne",
+          "Älteste kompatible Version", "互換性のある最も古いバージョン"}},
+    };
+    for (const Case& c : cases) {
+        const std::string details =
+            std::string(R"({"translator":"pqlator_kzSwitch","translator_info":{"ordered_data":[)"
+                        R"({"type":"usage","usage":")") +
+            c.term + R"(","value":"v"}]}})";
+        for (uint32_t language = 0; language < 4; ++language) {
+            EXPECT_EQ(std::string("Error description not found\n\n") + c.texts[language] + ": v",
+                      translate(details.c_str(), language))
+                << c.term << " in language " << language;
+        }
+    }
+}
+
 TEST_F(LuaTranslationTest, DriverDirectoryIsSearchedBeforeTheSharedErrors) {
     writeDescription(errors() / "Korean", "shared Korean");
     writeDescription(errors() / "English", "shared English");

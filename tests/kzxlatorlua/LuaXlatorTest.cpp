@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,68 @@ TEST_F(LuaXlatorTest, ScriptDirectoriesThatOthersCanChangeAreNotSearched) {
     OwnedStatus err;
     EXPECT_EQ(nullptr, make(testXlatorRegistration(others), err));
     EXPECT_EQ("lua setupEnv failed", debugMember(err, "debug"));
+}
+
+TEST_F(LuaXlatorTest, ScriptFilesThatOthersCanChangeAreRefused) {
+    using fs::perms;
+    const fs::path module = fs::path(KZ_TEST_SCRIPT_DIR) / "testXlator.lua";
+    // A private directory whose testXlator.lua is made by `place`.
+    const auto privateWith = [&](const std::string& name,
+                                 const std::function<void(const fs::path&)>& place) {
+        const std::string directory = kztest::makeDirectory(share_.file(name), perms::owner_all);
+        place(fs::path(directory) / "testXlator.lua");
+        return directory;
+    };
+    const auto copyWithMode = [&](perms mode) {
+        return [&module, mode](const fs::path& file) {
+            fs::copy_file(module, file);
+            fs::permissions(file, mode);
+        };
+    };
+    const auto linkTo = [](const fs::path& target) {
+        return [target](const fs::path& file) { fs::create_symlink(target, file); };
+    };
+    const std::string shared =
+        kztest::makeDirectory(share_.file("shared"), perms::owner_all | perms::group_all);
+    fs::copy_file(module, fs::path(shared) / "testXlator.lua");
+    const std::string elsewhere = kztest::makeDirectory(share_.file("elsewhere"), perms::owner_all);
+    fs::copy_file(module, fs::path(elsewhere) / "testXlator.lua");
+
+    struct Case {
+        const char* what;
+        std::string directory;
+        const char* refusal;  // null: loaded
+    };
+    const Case cases[] = {
+        {"0666 file", privateWith("open", copyWithMode(perms::owner_read | perms::owner_write |
+                                                       perms::group_read | perms::group_write |
+                                                       perms::others_read | perms::others_write)),
+         "writable by its group or others"},
+        {"0620 file", privateWith("group", copyWithMode(perms::owner_read | perms::owner_write |
+                                                        perms::group_write)),
+         "writable by its group or others"},
+        {"link to a file in a group-writable directory",
+         privateWith("linked", linkTo(fs::path(shared) / "testXlator.lua")),
+         "other users can change its directory"},
+        {"link to a file in a private directory",
+         privateWith("linkedPrivate", linkTo(fs::path(elsewhere) / "testXlator.lua")), nullptr},
+        {"0644 file", privateWith("mine", copyWithMode(perms::owner_read | perms::owner_write |
+                                                       perms::group_read | perms::others_read)),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        OwnedStatus err;
+        const Xlator xlator = make(testXlatorRegistration(c.directory), err);
+        if (c.refusal == nullptr) {
+            EXPECT_NE(nullptr, xlator) << c.what << ": " << err.text();
+            continue;
+        }
+        EXPECT_EQ(nullptr, xlator) << c.what;
+        EXPECT_EQ("lua setupEnv failed", debugMember(err, "debug")) << c.what;
+        const std::string message = luaMessage(err);
+        EXPECT_NE(std::string::npos, message.find("refused file '" + c.directory)) << message;
+        EXPECT_NE(std::string::npos, message.find(c.refusal)) << c.what << ": " << message;
+    }
 }
 
 TEST_F(LuaXlatorTest, ScriptResultsOtherThanTextOrNilAreRefused) {

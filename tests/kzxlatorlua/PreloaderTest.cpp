@@ -1,5 +1,5 @@
-// Preloading scripts: which file names become modules, a script that does not compile, and the
-// library's own scripts in their order.
+// Preloading scripts: which file names become modules, compiling a script only when a require
+// asks for it, a script that does not compile, and the library's own scripts in their order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,32 +48,45 @@ TEST(PreloaderTest, StoresScriptsByModuleNameAndSkipsOtherFileNames) {
     EXPECT_EQ("1", lua.run("return require 'a'"));
 }
 
-TEST(PreloaderTest, ScriptThatDoesNotCompileIsLeftOutAndTheRestStored) {
+TEST(PreloaderTest, ScriptIsCompiledOnlyWhenRequiredAndAFailureFailsThatRequireAlone) {
     kztest::LuaTestState lua(&openNothing, "");
+    const unsigned char counting[] = "loads = (loads or 0) + 1 return ...";
     const EmbeddedScript scripts[] = {
         {"broken.lua", kBroken, sizeof kBroken - 1},
-        {"fine.lua", kReturnsOne, sizeof kReturnsOne - 1},
+        {"counted.lua", counting, sizeof counting - 1},
     };
+    EXPECT_EQ(std::make_pair(0, std::string("broken counted")), preload(lua, scripts, 2));
+    EXPECT_EQ("nil", lua.run("return tostring(loads)"));
+    // The module gets require's argument, and runs once.
+    EXPECT_EQ("counted", lua.run("return require 'counted'"));
+    EXPECT_EQ("counted 1", lua.run("return require 'counted' .. ' ' .. loads"));
+
     testing::internal::CaptureStderr();
-    const auto result = preload(lua, scripts, 2);
+    const std::string failure = lua.run(
+        "local ok, message = pcall(require, 'broken') return tostring(ok) .. ' ' .. message");
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::make_pair(1, std::string("fine")), result);
+    EXPECT_EQ(0u, failure.rfind("false Failed to load \"broken.lua\": ", 0)) << failure;
     EXPECT_EQ(0u, printed.rfind("ERROR: Failed to load \"broken.lua\": ", 0)) << printed;
 }
 
 TEST(PreloaderTest, LibraryScriptsAllCompileInTheirOrder) {
     const kzxlatorlua::EmbeddedScriptList list = kzxlatorlua::embeddedScripts();
     std::vector<std::string> names;
+    kztest::LuaTestState lua(&openNothing, "");
     for (size_t i = 0; i < list.count; ++i) {
-        names.emplace_back(list.scripts[i].fileName);
+        const EmbeddedScript& script = list.scripts[i];
+        names.emplace_back(script.fileName);
+        lua_State* L = lua.get();
+        EXPECT_EQ(0, luaL_loadbuffer(L, reinterpret_cast<const char*>(script.text), script.size,
+                                     script.fileName))
+            << script.fileName << ": " << lua_tostring(L, -1);
+        lua_settop(L, 0);
     }
     EXPECT_EQ((std::vector<std::string>{"json.lua", "util.lua", "commonTerms_eng.lua",
                                         "commonTerms_jpn.lua", "commonTerms_fra.lua",
                                         "commonTerms_deu.lua", "kzpql_defaultAttrTable.lua",
                                         "pqlator.lua", "kzpql_utilities.lua", "kzxlatorlua.lua"}),
               names);
-    kztest::LuaTestState lua(&openNothing, "");
-    EXPECT_EQ(0, preload(lua, list.scripts, list.count).first);
 }
 
 }  // namespace

@@ -35,6 +35,25 @@ local function scriptPath(name, directories)
     return table.concat(entries, ";")
 end
 
+-- Lua's own searcher of script files, but loading only files that no other user can change
+-- (kzxlatorluautils.loadPrivateScript): the directories on package.path are private, yet a file
+-- in one could still be writable by others, or a link to a file somewhere else.
+local function privateScriptSearcher(name)
+    local file = string.gsub(name, "%.", "/")
+    file = string.gsub(file, "%%", "%%%%")
+    local messages = {}
+    for template in string.gmatch(package.path, "[^;]+") do
+        local path = string.gsub(template, "%?", file)
+        local chunk, reason = utils.loadPrivateScript(path)
+        if chunk ~= nil then
+            return chunk
+        end
+        messages[#messages + 1] = "\n\t" .. reason
+    end
+    return table.concat(messages)
+end
+package.loaders[2] = privateScriptSearcher
+
 function kzxlatorlua_setupEnv(name, registrationInfo)
     local registration = json.decode(registrationInfo)
     kzxlatorlua_name = name
