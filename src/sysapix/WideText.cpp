@@ -1,5 +1,6 @@
 #include "sysapix/WideText.h"
 
+#include <cstdint>
 #include <cwchar>
 
 #include "kz/vbt/Utf8.h"
@@ -31,6 +32,23 @@ std::wstring utf8ToWideString(const std::string& text) {
     std::wstring wide(kz::vbt::Utf8ToWideLength(begin, begin + bytes), L'\0');
     kz::vbt::Utf8ToWide(begin, begin + bytes, &wide[0], &wide[0] + wide.size());
     return wide;
+}
+
+std::wstring utf8ToUtf16WideString(const std::string& text) {
+    const std::wstring characters = utf8ToWideString(text);
+    std::wstring units;
+    units.reserve(characters.size());
+    for (const wchar_t character : characters) {
+        const auto value = static_cast<uint32_t>(character);
+        if (value > 0xFFFF && value <= 0x10FFFF) {
+            const uint32_t offset = value - 0x10000;
+            units.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
+            units.push_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
+        } else {
+            units.push_back(character);
+        }
+    }
+    return units;
 }
 
 std::string wideToUtf8(const wchar_t* text) {
