@@ -35,6 +35,23 @@ std::wstring utf8ToWideString(const std::string& text) {
     return wide;
 }
 
+std::wstring utf8ToUtf16WideString(const std::string& text) {
+    const std::wstring characters = utf8ToWideString(text);
+    std::wstring units;
+    units.reserve(characters.size());
+    for (const wchar_t character : characters) {
+        const auto value = static_cast<uint32_t>(character);
+        if (value > 0xFFFF && value <= 0x10FFFF) {
+            const uint32_t offset = value - 0x10000;
+            units.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
+            units.push_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
+        } else {
+            units.push_back(character);
+        }
+    }
+    return units;
+}
+
 std::string wideToUtf8(const wchar_t* text) {
     for (const wchar_t* character = text; character != nullptr && *character != 0; ++character) {
         const auto value = static_cast<uint32_t>(*character);

@@ -1,4 +1,5 @@
 // Entry points of the stand-in service and its test hooks.
+#include <algorithm>
 #include <new>
 
 #include "kzsysapi/Standin.h"
@@ -92,11 +93,31 @@ KZSYSAPI_EXPORT int32_t kzsysapistandin_notificationHandlers(void) {
     return static_cast<int32_t>(faults().handlers.size());
 }
 
+KZSYSAPI_EXPORT int32_t kzsysapistandin_lastFilterText(uint32_t tag, wchar_t* text,
+                                                       int32_t size) {
+    std::lock_guard<std::mutex> lock(faults().filterMutex);
+    const auto found = faults().lastFilter.find(tag);
+    if (found == faults().lastFilter.end()) {
+        return -1;
+    }
+    const std::wstring& value = found->second.text;
+    if (text != nullptr && size > 0) {
+        const size_t copied = std::min(value.size(), static_cast<size_t>(size - 1));
+        std::copy_n(value.begin(), copied, text);
+        text[copied] = L'\0';
+    }
+    return static_cast<int32_t>(value.size());
+}
+
 KZSYSAPI_EXPORT void kzsysapistandin_reset(void) {
     kzsysapistandin::Faults& state = faults();
     {
         std::lock_guard<std::mutex> lock(state.handlersMutex);
         state.handlers.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(state.filterMutex);
+        state.lastFilter.clear();
     }
     state.searchResult = 0;
     state.tagResult = 0;

@@ -64,11 +64,29 @@ private:
     LiveObject live_;
 };
 
+// A text with every UTF-16 surrogate pair joined into its character: the service keeps names in
+// UTF-16 form and matches them whichever form a client sends.
+std::wstring joinedSurrogates(const std::wstring& text) {
+    std::wstring joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto unit = static_cast<uint32_t>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<uint32_t>(text[i + 1]) : 0u;
+        if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            joined.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00)));
+            ++i;
+        } else {
+            joined.push_back(text[i]);
+        }
+    }
+    return joined;
+}
+
 bool matches(const Properties& item, const Properties& filter) {
     for (const auto& [tag, value] : filter) {
         const auto found = item.find(tag);
         if (found != item.end() && found->second.kind == Value::Kind::kText &&
-            value.kind == Value::Kind::kText && found->second.text == value.text) {
+            value.kind == Value::Kind::kText &&
+            joinedSurrogates(found->second.text) == joinedSurrogates(value.text)) {
             return true;
         }
     }
@@ -101,6 +119,10 @@ public:
             return kzcom::kE_INVALIDARG;
         }
         const std::wstring expert = scopeText.substr(prefix.size());
+        {
+            std::lock_guard<std::mutex> lock(faults().filterMutex);
+            faults().lastFilter = *wanted;
+        }
         std::vector<IUnknown*> found;
         for (Item& item : loadItems()) {
             const auto expertValue = item.properties.find(kExpertTag);

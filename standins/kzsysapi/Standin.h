@@ -48,6 +48,8 @@ struct Faults {
     std::atomic<int32_t> instantiations[2]{{0}, {0}};
     std::mutex handlersMutex;
     std::set<const void*> handlers;  // distinct notification handlers registered
+    std::mutex filterMutex;
+    Properties lastFilter;  // the filter of the last search, as the client sent it
 };
 Faults& faults();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <wchar.h>
 
 // Test hooks of the stand-in system-configuration service libkzsysapi.so.1.
 //
@@ -26,6 +27,9 @@ void kzsysapistandin_failTagRead(uint32_t tag, int32_t result);
 void kzsysapistandin_failSetString(uint32_t tag, int32_t result);
 // Distinct notification handlers passed to RegisterNotification since the last reset.
 int32_t kzsysapistandin_notificationHandlers(void);
+// The text under `tag` of the last search's filter, exactly as the client sent it, in `text`
+// (at most size - 1 wide characters and a NUL); its length, or -1 when the filter held none.
+int32_t kzsysapistandin_lastFilterText(uint32_t tag, wchar_t* text, int32_t size);
 // Clears every injected failure and the call counts.
 void kzsysapistandin_reset(void);
 }

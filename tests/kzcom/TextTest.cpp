@@ -81,4 +81,20 @@ TEST(Utf8Text, WideStringsOfTheClient) {
     EXPECT_EQ(sysapix::wideToUtf8(nullptr), "");
 }
 
+TEST(Utf8Text, Utf16FormSplitsCharactersAboveTheBasicPlane) {
+    const struct {
+        const char* utf8;
+        std::wstring units;
+    } cases[] = {
+        {"", L""},
+        {"A\xC3\xA9\xEF\xBF\xBF", std::wstring(L"A\u00e9") + wchar_t(0xFFFF)},
+        {"\xF0\x90\x80\x80", {wchar_t(0xD800), wchar_t(0xDC00)}},
+        {"x\xF0\x9F\x98\x80y", {L'x', wchar_t(0xD83D), wchar_t(0xDE00), L'y'}},
+        {"\xF4\x8F\xBF\xBF", {wchar_t(0xDBFF), wchar_t(0xDFFF)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sysapix::utf8ToUtf16WideString(c.utf8), c.units) << c.utf8;
+    }
+}
+
 }  // namespace

@@ -119,6 +119,20 @@ TEST_F(DeviceInformationRetrieverTest, ReadsTheIdentityOfTheOneItem) {
     }
 }
 
+// The service is asked in UTF-16 form: a character above U+FFFF as its two surrogate units.
+TEST_F(DeviceInformationRetrieverTest, NamesReachTheServiceAsUtf16Units) {
+    const std::string alias = "Dev\xF0\x9F\x98\x80";  // "Dev" and U+1F600
+    writeItems({item("item1", alias, R"("0x103E000": {"uint32": 26128})")});
+    OwnedStatus status;
+    EXPECT_EQ(retrieve(alias.c_str(), status).productId, 26128u);
+    EXPECT_EQ(status.code, 0) << status.text();
+    for (const uint32_t tag : {0x101D000u, 0x101F000u}) {
+        wchar_t sent[16] = {};
+        ASSERT_EQ(kzsysapistandin_lastFilterText(tag, sent, 16), 5) << std::hex << tag;
+        EXPECT_EQ(std::wstring(sent), std::wstring(L"Dev") + wchar_t(0xD83D) + wchar_t(0xDE00));
+    }
+}
+
 TEST_F(DeviceInformationRetrieverTest, TellsItemsOfOneAliasApartByTheMarker) {
     const std::string marked = R"("0x12000000": {"bool": true})";
     const std::string unmarked = R"("0x12000000": {"bool": false})";

@@ -1,4 +1,5 @@
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +44,24 @@ TEST(ProcessCheckerTest, LivenessFollowsIdAndStartTime) {
             << item.what;
         EXPECT_EQ(check.code, item.incoming) << item.what;
     }
+}
+
+// A process that ended but was not reaped yet still answers kill and keeps its start time.
+TEST(ProcessCheckerTest, AnEndedChildNotYetReapedIsDead) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    EXPECT_TRUE(kztest::eventually([&] { return kzslid::readProcessStat(child).state == 'Z'; }));
+    const uint64_t startTime = kzslid::readProcessStartTime(child);
+    EXPECT_NE(startTime, 0u);
+    EXPECT_EQ(::kill(child, 0), 0);
+    kzslid::ProcessChecker checker;
+    kztest::OwnedStatus status;
+    EXPECT_FALSE(checker.isSameProcessAlive(child, startTime, status));
+    int exitStatus = 0;
+    EXPECT_EQ(::waitpid(child, &exitStatus, 0), child);
 }
 
 // A command name with blanks and parentheses must not shift the fields that follow it.

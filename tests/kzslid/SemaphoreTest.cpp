@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -61,6 +62,34 @@ TEST(SemaphoreTest, ExclusiveCreationUnlinksOnDestruction) {
     nKZVOLDS100::tStatus status;
     tSemaphore gone(0, name.c_str(), tSemaphore::kOpenExisting, status);
     EXPECT_EQ(status.code, -52010);
+}
+
+// The mode of the semaphore's file where the C library keeps it; 0 when it is not there.
+unsigned semaphoreMode(const SemaphoreName& name) {
+    struct stat info {};
+    if (::lstat((std::string("/dev/shm/sem.") + name.c_str()).c_str(), &info) != 0) {
+        return 0;
+    }
+    return info.st_mode & 07777;
+}
+
+TEST(SemaphoreTest, SemaphoresAreSharedByTheGroupWhateverTheUmask) {
+    for (const int kind : {tSemaphore::kOpenOrCreate, tSemaphore::kCreateExclusive}) {
+        SCOPED_TRACE(kind);
+        SemaphoreName name("mode" + std::to_string(kind));
+        const mode_t before = ::umask(077);
+        nKZVOLDS100::tStatus status;
+        {
+            tSemaphore made(0, name.c_str(), kind, status);
+            ASSERT_EQ(status.code, 0);
+            EXPECT_EQ(semaphoreMode(name), 0660u);
+            // Opening it again changes nothing.
+            tSemaphore again(0, name.c_str(), tSemaphore::kOpenOrCreate, status);
+            EXPECT_EQ(status.code, 0);
+            EXPECT_TRUE(again.valid());
+        }
+        ::umask(before);
+    }
 }
 
 TEST(SemaphoreTest, NameLengthLimitIsCheckedBeforeOpening) {

@@ -2,14 +2,19 @@
 // directory: record layout, growth, erasing, and tables that fail their checks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kzslid/DriverDirectories.h"
+#include "kzslid/shared/SharedMemory.h"
 #include "kzslid/shared/SessionInformationRecord.h"
 #include "kzslid/shared/SessionInformationTable.h"
 #include "support/OwnedStatus.h"
@@ -187,6 +192,83 @@ TEST(SessionTableSegment, SizeWordOutsideTheGrowthStepsIsCorrupt) {
         kzslid::GrowableSharedMemory second("BadSize", opening);
         EXPECT_EQ(opening.code, kCorrupt);
     }
+}
+
+// What another member of the state group may do to the files of a table that this process
+// maps. The next lock fails as corrupt without reading the mapping (a read past the end of a
+// cut file would be SIGBUS), and so does a second opener where it cannot tell the damage.
+TEST(SessionTableSegment, FilesRemovedCutOrReplacedUnderTheMappingMakeACorruptTable) {
+    namespace fs = std::filesystem;
+    OwnedStatus rootStatus;
+    kzhtl::err::String root;
+    kzsysq::sharedstatedir(root, rootStatus);
+    const fs::path shm = fs::path(root.c_str()) / "kz-switch" / "shm";
+    const auto contents = [&](const std::string& name) {
+        return shm / (name + "GrowableSharedMemoryContents4096");
+    };
+    const auto size = [&](const std::string& name) {
+        return shm / (name + "GrowableSharedMemorySize");
+    };
+    const auto writeWord = [](const fs::path& path, uint32_t word) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(::pwrite(fd, &word, sizeof word, 0), static_cast<ssize_t>(sizeof word));
+        ::close(fd);
+    };
+    const struct Damage {
+        const char* what;
+        void (*apply)(const fs::path& contents, const fs::path& size);
+        bool secondOpenerRefused;
+    } damages[] = {
+        {"contents cut short",
+         [](const fs::path& c, const fs::path&) { fs::resize_file(c, 100); }, true},
+        {"size file cut short",
+         [](const fs::path&, const fs::path& z) { fs::resize_file(z, 0); }, true},
+        {"contents removed", [](const fs::path& c, const fs::path&) { fs::remove(c); }, true},
+        {"size file removed", [](const fs::path&, const fs::path& z) { fs::remove(z); }, true},
+        {"contents replaced by a file of full length",
+         [](const fs::path& c, const fs::path&) {
+             fs::remove(c);
+             { std::ofstream(c) << ""; }
+             fs::resize_file(c, 4096);
+         },
+         false},
+    };
+    int round = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const std::string name = "Damaged" + std::to_string(++round);
+        OwnedStatus status;
+        kzslid::GrowableSharedMemory segment(name.c_str(), status);
+        ASSERT_FALSE(status.isError()) << status.text();
+        damage.apply(contents(name), size(name));
+
+        OwnedStatus locking;
+        segment.lock(locking);
+        EXPECT_EQ(locking.code, kCorrupt);
+        EXPECT_FALSE(segment.isLocked());
+        if (damage.secondOpenerRefused) {
+            OwnedStatus opening;
+            kzslid::GrowableSharedMemory second(name.c_str(), opening);
+            EXPECT_EQ(opening.code, kCorrupt) << "the table would start afresh under its users";
+        }
+        // Nothing made in place of what was removed.
+        EXPECT_EQ(fs::exists(contents(name)), std::string(damage.what) != "contents removed");
+    }
+
+    // A growth step that names no contents file: corrupt for its users and the next opener,
+    // and no empty table is made in its name.
+    OwnedStatus status;
+    kzslid::GrowableSharedMemory segment("NoContents", status);
+    ASSERT_FALSE(status.isError()) << status.text();
+    writeWord(size("NoContents"), 16384);
+    OwnedStatus locking;
+    segment.lock(locking);
+    EXPECT_EQ(locking.code, kCorrupt);
+    OwnedStatus opening;
+    kzslid::GrowableSharedMemory second("NoContents", opening);
+    EXPECT_EQ(opening.code, kCorrupt);
+    EXPECT_FALSE(fs::exists(shm / "NoContentsGrowableSharedMemoryContents16384"));
 }
 
 }  // namespace

@@ -242,6 +242,45 @@ TEST(SharedState, SymbolicLinksInPlaceOfStateFilesAreRefused) {
     fs::remove(stateDirectory() / "shm" / "Linked");
 }
 
+// A link in place of D/kz-switch, of its lock or of its shm directory: the files that would go
+// below it are refused with the link's path named, and nothing is made in the link's target.
+TEST(SharedState, SymbolicLinksInPlaceOfStateDirectoriesAreRefused) {
+    const fs::path state = stateDirectory();
+    const fs::path target = state.parent_path() / "linkTarget";
+    for (const std::string level : {"", "lock", "shm"}) {
+        SCOPED_TRACE(level);
+        fs::remove_all(state);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        const fs::path link = level.empty() ? state : state / level;
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(target, link);
+
+        OwnedStatus lockStatus;
+        { kzslid::MutexCrossProcess mutex("Linked", lockStatus); }
+        OwnedStatus segmentStatus;
+        kzslid::SegmentMapping mapping;
+        kzslid::openSharedMemoryFile(64, "Linked", mapping, segmentStatus);
+        kzslid::closeMapping(mapping);
+
+        const bool lockRefused = level != "shm";
+        const bool segmentRefused = level != "lock";
+        EXPECT_EQ(lockStatus.code, lockRefused ? kResourceNotFound : 0) << lockStatus.text();
+        EXPECT_EQ(segmentStatus.code, segmentRefused ? kOsFault : 0) << segmentStatus.text();
+        for (const OwnedStatus* refused : {lockRefused ? &lockStatus : nullptr,
+                                           segmentRefused ? &segmentStatus : nullptr}) {
+            if (refused != nullptr) {
+                const std::string text = refused->text();
+                EXPECT_NE(text.find(link.string() + " is a symbolic link"), std::string::npos)
+                    << text;
+            }
+        }
+        EXPECT_TRUE(fs::is_empty(target)) << "something was made in the link's target";
+    }
+    fs::remove_all(state);
+    fs::remove_all(target);
+}
+
 TEST(SharedMemory, ContentsSizesArePowersOfTwoFrom4096Capped) {
     const struct {
         uint64_t n;
@@ -303,6 +342,33 @@ TEST(SharedMemory, FirstOpenerCreatesAndLaterOpenersShare) {
     Peer peer("SharedMemory.FirstOpenerCreatesAndLaterOpenersShare", "open");
     EXPECT_EQ(peer.next(), "opened from A");
     EXPECT_EQ(peer.exitCode(), 0);
+}
+
+// A segment file cut short or replaced under its mapping fails the next lock instead of being
+// read past its end.
+TEST(SharedMemory, AFixedSegmentCutShortOrReplacedFailsItsLock) {
+    const struct {
+        const char* name;
+        void (*damage)(const fs::path& file);
+    } cases[] = {
+        {"CutShort", [](const fs::path& file) { fs::resize_file(file, 0); }},
+        {"Replaced",
+         [](const fs::path& file) {
+             fs::remove(file);
+             writeFile(file, std::string(16, '\0'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedStatus status;
+        kzslid::FixedSizeSharedMemory segment(c.name, 16, status);
+        ASSERT_FALSE(status.isError()) << status.text();
+        c.damage(stateDirectory() / "shm" / (std::string(c.name) + "SharedMemory"));
+        OwnedStatus locking;
+        segment.lock(locking);
+        EXPECT_EQ(locking.code, kOsFault);
+        EXPECT_FALSE(segment.isLocked());
+    }
 }
 
 // A grows the segment; B's next lock remaps and sees A's bytes. When both are gone the next

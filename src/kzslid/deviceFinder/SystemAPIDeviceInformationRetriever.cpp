@@ -121,8 +121,10 @@ DeviceInformation SystemAPIDeviceInformationRetriever::retrieve(const char* reso
     }
     ComPointer<IpqSysPropertyBag4> bag;
     try {
-        const std::wstring expert = sysapix::utf8ToWideString(expertName_ != nullptr ? expertName_ : "");
-        const std::wstring name = sysapix::utf8ToWideString(resourceName);
+        // The service matches names in UTF-16 form.
+        const std::wstring expert =
+            sysapix::utf8ToUtf16WideString(expertName_ != nullptr ? expertName_ : "");
+        const std::wstring name = sysapix::utf8ToUtf16WideString(resourceName);
         startFrameworkInitThread(expert, status);
         bag = findDeviceBag(name.c_str(), status);
     } catch (const std::bad_alloc&) {

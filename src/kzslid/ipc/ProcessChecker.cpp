@@ -21,32 +21,40 @@ namespace kzslid {
 namespace {
 
 // Fields of the stat line behind the command name up to the start time: the command name
-// (field 2) may hold blanks and parentheses, so fields are counted after its last ")".
+// (field 2) may hold blanks and parentheses, so fields are counted after its last ")". The first
+// of them is the state.
 constexpr int kStartTimeFieldAfterName = 20;
 
 }  // namespace
 
-uint64_t readProcessStartTime(int pid) {
+ProcessStat readProcessStat(int pid) {
     char path[50];
     std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
     std::ifstream file(path);
     if (!file) {
-        return 0;
+        return {};
     }
     const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const size_t nameEnd = line.rfind(')');
     if (nameEnd == std::string::npos) {
-        return 0;
+        return {};
     }
     std::istringstream fields(line.substr(nameEnd + 1));
     std::string field;
+    ProcessStat stat;
     for (int index = 1; index <= kStartTimeFieldAfterName; ++index) {
         if (!(fields >> field)) {
-            return 0;
+            return {};
+        }
+        if (index == 1) {
+            stat.state = field.size() == 1 ? field[0] : '\0';
         }
     }
-    return std::strtoull(field.c_str(), nullptr, 10);
+    stat.startTime = std::strtoull(field.c_str(), nullptr, 10);
+    return stat;
 }
+
+uint64_t readProcessStartTime(int pid) { return readProcessStat(pid).startTime; }
 
 bool ProcessChecker::isSameProcessAlive(int64_t pid, uint64_t startTime, kzerr::Status& status) {
     if (status.isError()) {
@@ -58,7 +66,12 @@ bool ProcessChecker::isSameProcessAlive(int64_t pid, uint64_t startTime, kzerr::
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
         return false;
     }
-    return readProcessStartTime(static_cast<int>(pid)) == startTime;
+    // A process that ended but is not yet reaped still answers kill.
+    const ProcessStat stat = readProcessStat(static_cast<int>(pid));
+    if (stat.state == 'Z' || stat.state == 'X') {
+        return false;
+    }
+    return stat.startTime == startTime;
 }
 
 int ProcessChecker::getProcessId() { return static_cast<int>(::getpid()); }

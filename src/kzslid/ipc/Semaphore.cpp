@@ -1,10 +1,13 @@
 #include "kzslid/ipc/Semaphore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 
 #include "kzvold/StatusCodes.h"
@@ -15,6 +18,10 @@ namespace {
 
 constexpr char kComponent[] = "kzswitchHX6";
 constexpr int64_t kNoSuchSemaphore = -52010;
+// Named semaphores are shared by the users of one group.
+constexpr mode_t kSemaphoreMode = 0660;
+// Where the C library keeps a named semaphore "/<name>": the file sem.<name>.
+constexpr char kSemaphoreDirectory[] = "/dev/shm/sem.";
 
 void fail(nKZVOLDS100::tStatus& status, int64_t code, int line) {
     status.set(code, kComponent, __FILE__, static_cast<uint64_t>(line));
@@ -79,6 +86,45 @@ int openFlags(int kind) {
     }
 }
 
+// Opens the semaphore as the kind asks; created tells whether this call made it. A semaphore
+// that may be created is first tried exclusively, so that its maker is known.
+sem_t* openNamed(const char* name, int kind, uint32_t initialCount, bool& created) {
+    created = false;
+    if (kind != tSemaphore::kOpenOrCreate) {
+        sem_t* opened = ::sem_open(name, openFlags(kind), kSemaphoreMode, initialCount);
+        created = opened != SEM_FAILED && kind == tSemaphore::kCreateExclusive;
+        return opened;
+    }
+    // Bounded: another process would have to remove the name between every two attempts.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        sem_t* opened = ::sem_open(name, O_CREAT | O_EXCL, kSemaphoreMode, initialCount);
+        if (opened != SEM_FAILED) {
+            created = true;
+            return opened;
+        }
+        if (errno != EEXIST) {
+            return SEM_FAILED;
+        }
+        opened = ::sem_open(name, 0);
+        if (opened != SEM_FAILED || errno != ENOENT) {
+            return opened;
+        }
+    }
+    return SEM_FAILED;
+}
+
+// sem_open applies the process umask to the mode. The mode is set on the semaphore's file
+// afterwards rather than through the umask, which the other threads of the process share.
+void shareMode(const char* name) {
+    char path[sizeof kSemaphoreDirectory + tSemaphore::kMaxNameLength + 1];
+    std::snprintf(path, sizeof path, "%s%s", kSemaphoreDirectory, name + 1);
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fchmod(fd, kSemaphoreMode);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 tSemaphore::tSemaphore(uint32_t initialCount, nKZVOLDS100::tStatus& status) {
@@ -113,13 +159,17 @@ tSemaphore::tSemaphore(uint32_t initialCount, const char* name, int kind,
     }
     name_[0] = '/';
     std::memcpy(name_ + 1, name, length + 1);
-    sem_t* opened = ::sem_open(name_, openFlags(kind), 0660, initialCount);
+    bool created = false;
+    sem_t* opened = openNamed(name_, kind, initialCount, created);
     if (opened == SEM_FAILED) {
         unlinkOnDestroy_ = false;
         fail(status, openFailureCode(errno, kind), __LINE__);
         return;
     }
     handle_ = opened;
+    if (created) {
+        shareMode(name_);
+    }
 }
 
 tSemaphore::~tSemaphore() {

@@ -18,15 +18,22 @@ namespace {
 
 constexpr char kComponent[] = "kzswitchHX6";
 
-void reportLockFileNotOpened(const std::string& path, int error, kzerr::Status& status) {
+// refused: the state directory level that was refused, or null.
+void reportLockFileNotOpened(const std::string& path, int error, const StateDirectory* refused,
+                             kzerr::Status& status) {
     static const kzerr::ErrorLocation location = {__FILE__, __LINE__, kComponent,
                                                   "kzvolderr_resourceNotFound"};
     if (status.setError(static_cast<int32_t>(nKZVOLDS100::kzvolderr_resourceNotFound),
                         location)) {
-        kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status)
-            .addElaboration("kSidlInvalidFileHandle")
+        kzerr::OrderedDataCursor data =
+            kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status);
+        data.addElaboration("kSidlInvalidFileHandle")
             .addUsageString("kUsageTypeFilePath", path)
             .addUsageInt32("kSidlUsageTypeErrno", error);
+        if (refused != nullptr && refused->refusedAsNoDirectory()) {
+            data.addComment(
+                (refused->path() + " is a symbolic link or no directory").c_str());
+        }
     }
 }
 
@@ -43,24 +50,29 @@ MutexCrossProcess::MutexCrossProcess(const char* name, kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    std::string path;
-    buildKzslidPath("lock", path, status);
+    StateDirectory directory;
+    directory.open("lock", true, status);
     if (status.isError()) {
         return;
     }
+    std::string path;
     try {
-        path += "/";
-        path += name;
+        path = directory.intended() + "/" + name;
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
         return;
     }
-    // A link in place of the file would let its maker aim our chmod and flock elsewhere.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kSharedFileMode);
-    if (fd_ < 0) {
-        reportLockFileNotOpened(path, errno, status);
+    if (directory.fd() < 0) {
+        reportLockFileNotOpened(path, directory.error(), &directory, status);
     } else {
-        shareMode(fd_, kSharedFileMode);
+        // A link in place of the file would let its maker aim our chmod and flock elsewhere.
+        fd_ = ::openat(directory.fd(), name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                       kSharedFileMode);
+        if (fd_ < 0) {
+            reportLockFileNotOpened(path, errno, nullptr, status);
+        } else {
+            shareMode(fd_, kSharedFileMode);
+        }
     }
     pthread_mutexattr_t attributes;
     bool built = ::pthread_mutexattr_init(&attributes) == 0;

@@ -1,5 +1,6 @@
 #include "kzslid/shared/SharedMemory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -64,38 +65,49 @@ size_t contentsSizeFor(uint64_t n, kzerr::Status& status) {
 }
 
 bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mapping,
-                          kzerr::Status& status) {
+                          kzerr::Status& status, SegmentFile kind) {
     if (status.isError()) {
         return false;
     }
-    std::string path;
-    buildKzslidPath("shm", path, status);
+    const bool mayCreate = kind == SegmentFile::openOrCreate;
+    StateDirectory directory;
+    directory.open("shm", mayCreate, status);
     if (status.isError()) {
         return false;
     }
-    try {
-        path += "/";
-        path += name;
-    } catch (const std::bad_alloc&) {
-        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
+    if (directory.fd() < 0) {
+        if (!mayCreate && directory.error() == ENOENT) {
+            reportCorruptTable(status, __LINE__);
+        } else {
+            reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
+        }
         return false;
     }
     // A link in place of the file would aim the mapping and the chmod at its target.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kSharedFileMode);
+    const int fd = ::openat(directory.fd(), name,
+                            O_RDWR | O_NOFOLLOW | O_CLOEXEC | (mayCreate ? O_CREAT : 0),
+                            kSharedFileMode);
     if (fd < 0) {
-        reportSegmentFault(status, 0, __LINE__);
+        if (!mayCreate && errno == ENOENT) {
+            // The file that the table names is gone: its records went with it.
+            reportCorruptTable(status, __LINE__);
+        } else {
+            reportSegmentFault(status, 0, __LINE__);
+        }
         return false;
     }
-    shareMode(fd, kSharedFileMode);
+    if (mayCreate) {
+        shareMode(fd, kSharedFileMode);
+    }
     auto fail = [&](int error, int line) {
         reportSegmentFault(status, error, line);
         ::close(fd);
         return false;
     };
     // Every user keeps a shared flock while mapped: an exclusive one succeeds only when no
-    // process has the file mapped.
+    // process has the file mapped. Only then may this caller give the file its length.
     bool created = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (mayCreate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         created = true;
         if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
             return fail(errno, __LINE__);
@@ -128,6 +140,21 @@ bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mappi
     return created;
 }
 
+bool isStillMapped(const StateDirectory& directory, const char* name,
+                   const SegmentMapping& mapping) {
+    if (mapping.address == nullptr) {
+        return false;
+    }
+    struct stat atPath {};
+    struct stat mapped {};
+    if (::fstatat(directory.fd(), name, &atPath, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(mapping.fd, &mapped) != 0) {
+        return false;
+    }
+    return atPath.st_dev == mapped.st_dev && atPath.st_ino == mapped.st_ino &&
+           static_cast<uint64_t>(mapped.st_size) >= mapping.length;
+}
+
 void closeMapping(SegmentMapping& mapping) {
     if (mapping.address == nullptr && mapping.length == 0) {
         return;
@@ -149,9 +176,9 @@ FixedSizeSharedMemory::FixedSizeSharedMemory(const char* name, size_t size,
         if (status.isError()) {
             return;
         }
+        file_ = base + "SharedMemory";
         const ScopedLock locked(*lock_, status);
-        if (locked.locked() &&
-            openSharedMemoryFile(size, (base + "SharedMemory").c_str(), mapping_, status)) {
+        if (locked.locked() && openSharedMemoryFile(size, file_.c_str(), mapping_, status)) {
             std::memset(mapping_.address, 0, mapping_.length);
         }
     } catch (const std::bad_alloc&) {
@@ -169,8 +196,23 @@ FixedSizeSharedMemory::~FixedSizeSharedMemory() {
 }
 
 void FixedSizeSharedMemory::lock(kzerr::Status& status) {
-    if (lock_) {
-        lock_->lock(status);
+    if (!lock_) {
+        return;
+    }
+    lock_->lock(status);
+    if (status.isError() || mapping_.address == nullptr) {
+        return;
+    }
+    // A file removed, replaced or cut short by another process: reading the mapping could be
+    // SIGBUS, and writing it would reach nobody.
+    StateDirectory directory;
+    if (directory.open("shm", false, status) && !isStillMapped(directory, file_.c_str(), mapping_)) {
+        reportSegmentFault(status, 0, __LINE__);
+    } else if (!status.isError() && directory.fd() < 0) {
+        reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
+    }
+    if (status.isError()) {
+        lock_->unlock();
     }
 }
 
@@ -208,25 +250,35 @@ GrowableSharedMemory::GrowableSharedMemory(const char* name, kzerr::Status& stat
         if (!locked.locked()) {
             return;
         }
-        const bool created = openSharedMemoryFile(
-            4, (name_ + "GrowableSharedMemorySize").c_str(), size_, status);
+        const bool created = openSharedMemoryFile(4, sizeFile().c_str(), size_, status);
         if (status.isError()) {
             return;
         }
         if (created) {
-            // Whatever an earlier generation of users left is discarded.
-            const size_t n = contentsSizeFor(0, status);
-            if (openContents(n, true, contents_, status)) {
-                setSizeWord(static_cast<uint32_t>(n));
+            // Nobody maps the size file. The table starts afresh, whatever an earlier generation
+            // of users left, unless another process still maps a contents file of it: then the
+            // size file was removed under that process, and its records are not ours to drop.
+            if (contentsInUse(status)) {
+                reportCorruptTable(status, __LINE__);
+            } else {
+                const size_t n = contentsSizeFor(0, status);
+                if (createContents(n, contents_, status)) {
+                    setSizeWord(static_cast<uint32_t>(n));
+                }
             }
-            return;
+        } else {
+            const uint32_t current = sizeWord();
+            if (!isContentsSize(current)) {
+                reportCorruptTable(status, __LINE__);
+            } else {
+                openContents(current, contents_, status);
+            }
         }
-        const uint32_t current = sizeWord();
-        if (!isContentsSize(current)) {
-            reportCorruptTable(status, __LINE__);
-            return;
+        if (status.isError()) {
+            // A refused opener keeps no share in the table.
+            closeMapping(contents_);
+            closeMapping(size_);
         }
-        openContents(current, false, contents_, status);
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }
@@ -242,6 +294,16 @@ GrowableSharedMemory::~GrowableSharedMemory() {
     closeMapping(contents_);
 }
 
+std::string GrowableSharedMemory::sizeFile() const { return name_ + "GrowableSharedMemorySize"; }
+
+std::string GrowableSharedMemory::contentsFile(size_t length) const {
+    return contentsPrefix() + std::to_string(length);
+}
+
+std::string GrowableSharedMemory::contentsPrefix() const {
+    return name_ + "GrowableSharedMemoryContents";
+}
+
 uint32_t GrowableSharedMemory::sizeWord() const {
     uint32_t value = 0;
     std::memcpy(&value, size_.address, sizeof value);
@@ -252,22 +314,74 @@ void GrowableSharedMemory::setSizeWord(uint32_t value) {
     std::memcpy(size_.address, &value, sizeof value);
 }
 
-bool GrowableSharedMemory::openContents(size_t length, bool zeroFill, SegmentMapping& mapping,
+bool GrowableSharedMemory::openContents(size_t length, SegmentMapping& mapping,
                                         kzerr::Status& status) {
     try {
-        const std::string file =
-            name_ + "GrowableSharedMemoryContents" + std::to_string(length);
-        openSharedMemoryFile(length, file.c_str(), mapping, status);
+        openSharedMemoryFile(length, contentsFile(length).c_str(), mapping, status,
+                             SegmentFile::existing);
+    } catch (const std::bad_alloc&) {
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
+    }
+    return !status.isError();
+}
+
+bool GrowableSharedMemory::createContents(size_t length, SegmentMapping& mapping,
+                                          kzerr::Status& status) {
+    bool created = false;
+    try {
+        created = openSharedMemoryFile(length, contentsFile(length).c_str(), mapping, status);
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }
     if (status.isError()) {
         return false;
     }
-    if (zeroFill) {
-        std::memset(mapping.address, 0, mapping.length);
+    if (!created) {
+        // Another process maps a file of that size already, though the size word never named
+        // it to this one: the table is not what this process believes.
+        closeMapping(mapping);
+        reportCorruptTable(status, __LINE__);
+        return false;
     }
+    std::memset(mapping.address, 0, mapping.length);
     return true;
+}
+
+bool GrowableSharedMemory::contentsInUse(kzerr::Status& status) const {
+    StateDirectory directory;
+    if (!directory.open("shm", false, status) || status.isError()) {
+        return false;
+    }
+    const int listed = ::dup(directory.fd());
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        // Unknown counts as in use: a table is never dropped on the strength of a failed look.
+        return true;
+    }
+    const std::string prefix = contentsPrefix();
+    bool inUse = false;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
+            continue;
+        }
+        const int fd = ::openat(directory.fd(), entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            inUse = true;
+        }
+        ::close(fd);
+        if (inUse) {
+            break;
+        }
+    }
+    ::closedir(entries);
+    return inUse;
 }
 
 void GrowableSharedMemory::lock(kzerr::Status& status) {
@@ -282,20 +396,50 @@ void GrowableSharedMemory::lock(kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    const uint32_t current = sizeWord();
-    if (current == contents_.length) {
-        return;
-    }
-    if (!isContentsSize(current)) {
-        reportCorruptTable(status, __LINE__);
-    } else {
-        // Another process grew the segment since this one last looked.
-        closeMapping(contents_);
-        openContents(current, false, contents_, status);
+    try {
+        checkFiles(status);
+    } catch (const std::bad_alloc&) {
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }
     if (status.isError()) {
         lock_->unlock();
     }
+}
+
+void GrowableSharedMemory::checkFiles(kzerr::Status& status) {
+    // Another process may have removed, replaced or truncated the files since this one last
+    // looked; reading a mapping beyond its file's end would be SIGBUS.
+    StateDirectory directory;
+    directory.open("shm", false, status);
+    if (status.isError()) {
+        return;
+    }
+    if (directory.fd() < 0) {
+        if (directory.error() == ENOENT) {
+            reportCorruptTable(status, __LINE__);
+        } else {
+            reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
+        }
+        return;
+    }
+    if (!isStillMapped(directory, sizeFile().c_str(), size_)) {
+        reportCorruptTable(status, __LINE__);
+        return;
+    }
+    const uint32_t current = sizeWord();
+    if (current == contents_.length) {
+        if (!isStillMapped(directory, contentsFile(current).c_str(), contents_)) {
+            reportCorruptTable(status, __LINE__);
+        }
+        return;
+    }
+    if (!isContentsSize(current)) {
+        reportCorruptTable(status, __LINE__);
+        return;
+    }
+    // Another process grew the segment since this one last looked.
+    closeMapping(contents_);
+    openContents(current, contents_, status);
 }
 
 void GrowableSharedMemory::unlock() {
@@ -312,7 +456,7 @@ void GrowableSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     }
     const size_t grown = contentsSizeFor(bytes, status);
     SegmentMapping next;
-    if (!openContents(grown, true, next, status)) {
+    if (!createContents(grown, next, status)) {
         return;
     }
     std::memcpy(next.address, contents_.address, contents_.length);

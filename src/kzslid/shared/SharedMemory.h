@@ -17,12 +17,24 @@ struct SegmentMapping {
     size_t length = 0;
 };
 
-// Opens or creates D/kz-switch/shm/<name>, maps length bytes of it and keeps a shared flock
-// while mapped. True when no other process had it mapped (this caller is its creator); a file
-// shorter than length then gets that length, otherwise it is refused. The caller holds the
-// segment's lock.
+class StateDirectory;
+
+enum class SegmentFile {
+    openOrCreate,
+    existing,  // a missing file (or shm directory) is a corrupt table (0xBFFA0013)
+};
+
+// Opens (or creates, when the kind allows) D/kz-switch/shm/<name> relative to the shm directory,
+// maps length bytes of it and keeps a shared flock while mapped. True when the file may be
+// created and no other process had it mapped (this caller is its creator, and the file gets the
+// length); otherwise a file shorter than length is refused as a corrupt table. The caller holds
+// the segment's lock.
 bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mapping,
-                          kzerr::Status& status);
+                          kzerr::Status& status, SegmentFile kind = SegmentFile::openOrCreate);
+// Whether the file <name> of the directory is still the one mapped (same device and inode) and
+// at least as long as the mapping.
+bool isStillMapped(const StateDirectory& directory, const char* name,
+                   const SegmentMapping& mapping);
 // Unmaps, releases the flock and closes; nothing for an empty record.
 void closeMapping(SegmentMapping& mapping);
 
@@ -37,7 +49,8 @@ public:
     virtual void requireSize(size_t bytes, kzerr::Status& status) = 0;
 };
 
-// A segment of one size, zero-filled by its creator.
+// A segment of one size, zero-filled by its creator. Each lock checks that its file is still the
+// mapped one, at full length (else -52008).
 class FixedSizeSharedMemory : public SharedMemoryInterface {
 public:
     FixedSizeSharedMemory(const char* name, size_t size, kzerr::Status& status);
@@ -53,12 +66,16 @@ public:
 
 private:
     std::unique_ptr<MutexCrossProcess> lock_;
+    std::string file_;
     SegmentMapping mapping_;
 };
 
 // A segment that grows: a 4-byte size segment <name>GrowableSharedMemorySize holds the current
 // contents size, the contents live in <name>GrowableSharedMemoryContents<size>. Each lock
-// remaps to the size that another process may have grown it to.
+// checks that both files are still the mapped ones, at full length, and remaps to the size that
+// another process may have grown it to; a file removed, replaced or cut short, or a size word
+// that names no contents file, makes it a corrupt table (0xBFFA0013). Files are made and
+// zero-filled only by the process that found them unmapped, under the lock.
 class GrowableSharedMemory : public SharedMemoryInterface {
 public:
     GrowableSharedMemory(const char* name, kzerr::Status& status);
@@ -72,11 +89,20 @@ public:
     void requireSize(size_t bytes, kzerr::Status& status) override;
 
 private:
+    std::string sizeFile() const;
+    std::string contentsPrefix() const;
+    std::string contentsFile(size_t length) const;
     uint32_t sizeWord() const;
     void setSizeWord(uint32_t value);
-    // Maps the contents file of that size, zero-filled when asked.
-    bool openContents(size_t length, bool zeroFill, SegmentMapping& mapping,
-                      kzerr::Status& status);
+    // Maps the existing contents file of that size.
+    bool openContents(size_t length, SegmentMapping& mapping, kzerr::Status& status);
+    // Makes the contents file of that size, zero-filled; one that another process maps is
+    // refused.
+    bool createContents(size_t length, SegmentMapping& mapping, kzerr::Status& status);
+    // Whether another process maps any contents file of this segment.
+    bool contentsInUse(kzerr::Status& status) const;
+    // The checks of every lock, with the lock held.
+    void checkFiles(kzerr::Status& status);
 
     std::string name_;
     std::unique_ptr<MutexCrossProcess> lock_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "errors/Status.h"
 
 namespace kzslid {
@@ -13,5 +15,9 @@ void reportCorruptTable(kzerr::Status& status, int line);
 void reportOversizedTable(kzerr::Status& status, int line);
 // -52008 for the translator, with the errno details unless error is 0.
 void reportSegmentFault(kzerr::Status& status, int error, int line);
+// -52008 for a state directory level (path) that cannot be had: a symbolic link or a file in
+// its place, or another errno; the details name the path.
+void reportStateDirectoryFault(kzerr::Status& status, const std::string& path, int error,
+                               int line);
 
 }  // namespace kzslid

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -62,32 +63,102 @@ void shareMode(int fd, unsigned mode) {
     (void)::fchmod(fd, mode);
 }
 
+namespace {
+
+constexpr char kStateFolder[] = "kz-switch";
+
+// The next level below parent, made first when asked; -1 with errno set when it cannot be had.
+int openLevel(int parent, const char* level, bool create) {
+    if (create && ::mkdirat(parent, level, 0700) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    const int fd = ::openat(parent, level, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && create) {
+        // The mode is set here, not through the umask, which other threads share.
+        shareMode(fd, kSharedDirectoryMode);
+    }
+    return fd;
+}
+
+}  // namespace
+
+StateDirectory::~StateDirectory() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool StateDirectory::refusedAsNoDirectory() const {
+    return fd_ < 0 && (error_ == ELOOP || error_ == ENOTDIR);
+}
+
+bool StateDirectory::open(const char* leaf, bool create, kzerr::Status& status) {
+    if (status.isError()) {
+        return false;
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    error_ = 0;
+    kzhtl::err::String root;
+    kzsysq::sharedstatedir(root, status);
+    if (status.isError()) {
+        return false;
+    }
+    try {
+        intended_ = std::string(root.c_str()) + "/" + kStateFolder;
+        if (leaf != nullptr && *leaf != '\0') {
+            intended_ += "/";
+            intended_ += leaf;
+        }
+        path_ = root.c_str();
+        // The state root itself is the system's to choose, links included.
+        int parent = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0 && errno == ENOENT && create) {
+            kzerr::ScopedStatus creating;
+            makeDirectories(path_.c_str(), &kzsysq::makeDirectory, creating, nullptr);
+            parent = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (parent < 0) {
+            error_ = errno;
+            return false;
+        }
+        const char* levels[] = {kStateFolder, leaf};
+        for (const char* level : levels) {
+            if (level == nullptr || *level == '\0') {
+                continue;
+            }
+            path_ += "/";
+            path_ += level;
+            const int fd = openLevel(parent, level, create);
+            error_ = fd < 0 ? errno : 0;
+            ::close(parent);
+            if (fd < 0) {
+                return false;
+            }
+            parent = fd;
+        }
+        fd_ = parent;
+        return true;
+    } catch (const std::bad_alloc&) {
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
+        return false;
+    }
+}
+
 void buildKzslidPath(const char* leaf, std::string& out, kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    kzhtl::err::String root;
-    kzsysq::sharedstatedir(root, status);
+    StateDirectory directory;
+    directory.open(leaf, true, status);
     if (status.isError()) {
         return;
     }
     try {
-        std::string base = std::string(root.c_str()) + "/kz-switch";
-        out = base;
-        if (leaf != nullptr && *leaf != '\0') {
-            out += "/";
-            out += leaf;
-        }
-        kzerr::ScopedStatus creating;
-        makeDirectories(out.c_str(), &kzsysq::makeDirectory, creating, nullptr);
-        // The mode is set here, not through the umask, which other threads share.
-        for (const std::string* directory : {&base, &out}) {
-            const int fd = ::open(directory->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                shareMode(fd, kSharedDirectoryMode);
-                ::close(fd);
-            }
-        }
+        // The path also when a level was refused: opening a file inside reports the failure.
+        out = directory.intended();
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }

@@ -1,6 +1,7 @@
 // Opening and closing driver sessions.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "errors/ScopedStatus.h"
@@ -62,6 +63,10 @@ ViStatus initWithTopology(ViRsrc resourceName, ViConstString topology, ViBoolean
 
 // Close's work, with the failure left in status: the machine-wide record, then the driver
 // session (its core sessions close with it), then the engine session, whatever failed before.
+// vi's engine lock comes first and the table lock second (the driver's lock order): a thread
+// that holds vi's lock through LockSession and opens a session meanwhile is waited for here
+// without the table lock held. The table lock then stays held until the engine session is gone,
+// so that inits and closes stay serialised across processes.
 void closeSession(ViSession vi, kzerr::Status& status) {
     kzerr::ScopedStatus managerStatus;
     kzslid::SessionInformationManager* manager =
@@ -72,8 +77,11 @@ void closeSession(ViSession vi, kzerr::Status& status) {
     }
     // A lock that failed leaves the table alone; either failure is not close's.
     kzerr::ScopedStatus tableStatus;
-    const kzslid::ScopedLock token(*manager, tableStatus);
-    manager->removeSessionInformation(token, vi, tableStatus);
+    std::optional<kzslid::ScopedLock> token;
+    const auto removeRecord = [&] {
+        token.emplace(*manager, tableStatus);
+        manager->removeSessionInformation(*token, vi, tableStatus);
+    };
 
     // A disposal that fails leaves the engine session alive: close must not call that success.
     // An earlier failure stays the one reported.
@@ -90,7 +98,14 @@ void closeSession(ViSession vi, kzerr::Status& status) {
             }
         }
     } dispose{vi, status};
-    kzswitchhx6::lockedFrameInto<Session>(status, vi, [&] { miivi::removeSession<Session>(vi); });
+    kzswitchhx6::lockedFrameInto<Session>(status, vi, [&] {
+        removeRecord();
+        miivi::removeSession<Session>(vi);
+    });
+    if (!token) {
+        // vi's lock could not be had: its record goes all the same.
+        removeRecord();
+    }
 }
 
 }  // namespace
