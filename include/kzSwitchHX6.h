@@ -6,7 +6,9 @@
  * - Every function returns a ViStatus: 0 for success, a positive warning, or a negative error.
  *   The functions on an IVI session record a failure's text, in the session's message language,
  *   with the session's error information (the init functions with that of VI_NULL); read it with
- *   kzSwitchHX6_GetError.
+ *   kzSwitchHX6_GetError. That information keeps the FIRST error recorded until GetError reads
+ *   it with a buffer or ClearError clears it: a later failure records nothing there, though the
+ *   function still returns its own code.
  * - Text results follow (bufferSize, buffer): size 0 asks for the needed size (length plus one),
  *   which is returned; a shorter buffer receives the cut, NUL-ended text. The message buffers of
  *   error_message, self_test and revision_query hold 256 bytes.
@@ -261,8 +263,9 @@ KZSWITCHHX6_API ViStatus kzSwitchHX6_error_query(ViSession vi, ViInt32* errorCod
                                                  ViChar errorMessage[]);
 KZSWITCHHX6_API ViStatus kzSwitchHX6_error_message(ViSession vi, ViStatus errorCode,
                                                    ViChar errorMessage[256]);
-/* The recorded error of vi (VI_NULL: of the calling thread). bufferSize 0 returns the needed
- * size and clears nothing; with a buffer the error is read and cleared. */
+/* The recorded error of vi (VI_NULL: of the calling thread): the first one since the last read or
+ * clear, which may be older than the latest failure. bufferSize 0 returns the needed size and
+ * clears nothing; with a buffer the error is read and cleared. */
 KZSWITCHHX6_API ViStatus kzSwitchHX6_GetError(ViSession vi, ViStatus* errorCode,
                                               ViInt32 bufferSize, ViChar description[]);
 KZSWITCHHX6_API ViStatus kzSwitchHX6_ClearError(ViSession vi);

@@ -7,6 +7,8 @@
  *   do nothing and return that error. A successful call returns the code the status held on entry.
  *   Without a status (NULL) an error is kept in a last-error store: the session's for calls on an
  *   open session, the process-wide one (handle 0) otherwise; read it with kzhx6_getLastErrorJSON.
+ *   A store keeps the FIRST error it receives until kzhx6_clearLastError: later errors are
+ *   dropped, and reading does not clear. Clear the store before a call whose own error you want.
  * - Text results use (bufferSize, bufferSizeNeeded, buffer): *bufferSizeNeeded receives the length
  *   plus one, bufferSize 0 only asks for that size, a short buffer is cut silently and always ends
  *   with a NUL. kzhx6_getAttributeString alone orders them (buffer, bufferSize, bufferSizeNeeded).
@@ -45,7 +47,8 @@ typedef kzhx6_HostString** kzhx6_HostStringHandle;
 
 /* Copies the JSON details of the stored error of the session (0: the process-wide store; a handle
  * that is not open: the process-wide store too). Returns the length plus one, or 0 when the store
- * never held an error and was never cleared. Reading does not clear. */
+ * never held an error and was never cleared. Reading does not clear. The stored error is the
+ * first one since the store was made or last cleared, not necessarily that of the latest call. */
 KZHX6_API size_t kzhx6_getLastErrorJSON(uint64_t session, char* buffer, size_t bufferSize);
 /* Empties the store that kzhx6_getLastErrorJSON would read for the same handle; it then reads
  * as "{}". */

@@ -14,6 +14,9 @@
 namespace kzsysq {
 namespace {
 
+// Where this build installs the shared files.
+constexpr char kDefaultSharedDir[] = KZ_SHARED_FILES_DIR;
+
 // White space as the C locale knows it.
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

@@ -7,12 +7,12 @@
 // function does nothing when the status already holds an error.
 namespace kzsysq {
 
-inline constexpr char kDefaultSharedDir[] = "/usr/local/kzroot/share";
 inline constexpr char kCommonAppDataDir[] = "/var/local/kzroot";
 
 // The maker's shared-files directory: the content of the installation file (shareDirFile())
-// without white space, NULs and '/' at its end and without white space at its start; the
-// default when that file cannot be read. Never fails.
+// without white space, NULs and '/' at its end and without white space at its start; when that
+// file cannot be read, the directory that this build installs the shared files into
+// (KZ_SHARED_FILES_DIR), so that a moved installation finds its own files. Never fails.
 void kzSharedDir(kzhtl::err::String& out, kzerr::Status& status);
 
 // The same directory: one shared-files directory serves every word size.

@@ -76,17 +76,18 @@ TEST(SharedDir, TakesTheInstallationFileWithoutBlanksAndTrailingSlashes) {
     }
 }
 
+// The default is the directory the build installs the shared files into.
 TEST(SharedDir, FallsBackToTheDefaultWhenTheFileCannotBeRead) {
     {
         const ShareDirScope missing;
-        EXPECT_EQ("/usr/local/kzroot/share", valueOf(&kzsysq::kzSharedDir));
+        EXPECT_EQ(KZ_SHARED_FILES_DIR, valueOf(&kzsysq::kzSharedDir));
     }
     // A directory where the file should be is no file either.
     const ShareDirScope created("/somewhere");
     const std::string file = kzsysq::shareDirFile();
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
-    EXPECT_EQ("/usr/local/kzroot/share", valueOf(&kzsysq::kzShared32Dir));
+    EXPECT_EQ(KZ_SHARED_FILES_DIR, valueOf(&kzsysq::kzShared32Dir));
     std::filesystem::remove(file);
 }
 
