@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "kzswitchHX6/init/DriverGlobals.h"
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 #include "kzswitchHX6/session/TopologyHelper.h"
 
 namespace kzswitchhx6 {
