@@ -34,7 +34,8 @@ SynchronizedConfiguration::SynchronizedConfiguration(LockableFile* file,
       provider_(provider),
       snapshotMutex_(mutexStatus_),
       waitMutex_(mutexStatus_),
-      updateMutex_(mutexStatus_) {
+      updateMutex_(mutexStatus_),
+      event_(true, mutexStatus_) {
     nKZVOLDS100::tStatus::throwIfFailed(mutexStatus_);
     const std::unique_ptr<DeviceIteratorInterface> iterator(iterators_->createIterator());
     Configuration transaction(file_, iterator.get(), provider_, nullptr);
@@ -51,7 +52,7 @@ void SynchronizedConfiguration::update(const ConfigurationData& data) {
     append(pending_, changes);
     snapshot_ = std::move(copy);
     if (!pending_.empty()) {
-        signal();
+        event_.set();
     }
 }
 
@@ -63,7 +64,7 @@ bool SynchronizedConfiguration::waitForChanges(ChangeSet& changes) {
         if (stopped_) {
             return false;
         }
-        awaitSignal();
+        event_.wait();
         if (stopped_) {
             return false;
         }
@@ -96,11 +97,11 @@ void SynchronizedConfiguration::reread(ChangeSet& changes) {
     }
 }
 
-void SynchronizedConfiguration::requestUpdate() { signal(); }
+void SynchronizedConfiguration::requestUpdate() { event_.set(); }
 
 void SynchronizedConfiguration::stop() {
     stopped_ = true;
-    signal();
+    event_.set();
     // Returns once no consumer is inside waitForChanges.
     MutexLock waitHold(waitMutex_);
 }
@@ -108,18 +109,6 @@ void SynchronizedConfiguration::stop() {
 std::unique_ptr<ConfigurationData> SynchronizedConfiguration::snapshot() {
     MutexLock snapshotHold(snapshotMutex_);
     return snapshot_->clone();
-}
-
-void SynchronizedConfiguration::signal() {
-    std::lock_guard<std::mutex> hold(eventMutex_);
-    signalled_ = true;
-    eventCondition_.notify_one();
-}
-
-void SynchronizedConfiguration::awaitSignal() {
-    std::unique_lock<std::mutex> hold(eventMutex_);
-    eventCondition_.wait(hold, [this] { return signalled_; });
-    signalled_ = false;
 }
 
 }  // namespace kzjsonconfig

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include <boost/noncopyable.hpp>
 
 #include "atut/RecursiveMutex.h"
 #include "kzjsonconfig/SynchronizedConfigurationInterface.h"
+#include "kzvold/tSynchronization.h"
 
 namespace kzjsonconfig {
 
@@ -38,8 +37,6 @@ public:
     std::unique_ptr<ConfigurationData> snapshot() override;
 
 private:
-    void signal();
-    void awaitSignal();
     void reread(ChangeSet& changes);
 
     LockableFile* file_;
@@ -52,9 +49,7 @@ private:
     atut::RecursiveMutex updateMutex_;
     std::unique_ptr<ConfigurationData> snapshot_;
     // The wake-up: a set wakes one waiter, which clears it; sets with no waiter collapse.
-    std::mutex eventMutex_;
-    std::condition_variable eventCondition_;
-    bool signalled_ = false;
+    kzswitch_sae::nKZVOLD000::tEvent event_;
     // Set by the stopping thread, read by the consumer.
     std::atomic<bool> stopped_{false};
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "errors/DebugMembers.h"
 #include "errors/Status.h"
 
 namespace kzsysq {
@@ -11,25 +12,8 @@ namespace kzsysq {
 inline constexpr char kDriverComponentName[] = "kzswitchHX6";
 
 // One member of the "kzsysq_debug" object of an error: a text or a number.
-class DebugMember {
-public:
-    DebugMember(const char* name, const char* text) : name_(name), text_(text) {}
-    DebugMember(const char* name, int64_t number) : name_(name), number_(number), isText_(false) {}
-
-    // Writes the member at position; the position after it, or null.
-    char* write(char* position, const kzerr::JsonGrowHandler& grow) const;
-
-private:
-    const char* name_;
-    const char* text_ = nullptr;
-    int64_t number_ = 0;
-    bool isText_ = true;
-};
-
-struct SourcePlace {
-    const char* file;
-    int32_t line;
-};
+using DebugMember = kzerr::DebugMember;
+using SourcePlace = kzerr::SourcePlace;
 
 #define KZSYSQ_HERE (::kzsysq::SourcePlace{__FILE__, __LINE__})
 

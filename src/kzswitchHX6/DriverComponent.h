@@ -1,11 +1,10 @@
 #pragma once
 
+#include "kzslid/DriverComponent.h"
+
 namespace kzswitchhx6 {
 
-// Component named by the errors that the driver raises itself.
-inline constexpr char kDriverComponent[] = "kzswitchHX6";
-
-// The driver's IVI prefix: its name to the IVI engine and to the message translator.
-inline constexpr char kDriverPrefix[] = "kzSwitch";
+using kzslid::kDriverComponent;
+using kzslid::kDriverPrefix;
 
 }  // namespace kzswitchhx6

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
+#include "kzvold/DriverPort.h"
 #include "kzvold/DevEnumHelper.h"
 
 namespace nKZVOLD000 {

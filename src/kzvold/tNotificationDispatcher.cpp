@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
-#include "kzhx6_driverSharedSource/kernelInterface/ErrnoStatus.h"
+#include "kzvold/DriverPort.h"
+#include "kzvold/ErrnoStatus.h"
 #include "kzvold/Memory.h"
 #include "kzvold/StatusCodes.h"
 #include "kzvold/tThreadController.h"

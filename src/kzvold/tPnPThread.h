@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "kzvold/tNotificationDispatcher.h"
 #include "kzvold/tStatus.h"
+#include "kzvold/tSynchronization.h"
 #include "kzvold/tThreadController.h"
 
 namespace kzswitch_sae {
@@ -21,26 +21,6 @@ inline constexpr char kPnPThreadName[] = "kzswitch_sae::nKZVOLD000::tPnPThread";
 
 namespace detail {
 
-// A flag with a condition variable; set wakes one waiter, which clears the flag.
-class tAutoResetEvent {
-public:
-    void set() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        signalled_ = true;
-        condition_.notify_one();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        condition_.wait(hold, [this] { return signalled_; });
-        signalled_ = false;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool signalled_ = false;
-};
-
 // Runs the callback once per event it is told of, in order, on its own thread. Events told
 // while it is busy are worked off by the same wake-up.
 template <typename Callback>
@@ -50,6 +30,8 @@ public:
     ~tPnPWorker() override { stop(); }
 
     void start(nKZVOLDS100::tStatus& status) {
+        // An event that could not be made would let the worker spin: it does not start.
+        status.merge(eventStatus_);
         controller_.start(this, 0, kPnPWorkerName, status);
     }
 
@@ -90,7 +72,8 @@ private:
     Callback callback_;
     std::atomic<int32_t> pending_{0};
     std::atomic<bool> stopRequested_{false};
-    tAutoResetEvent event_;
+    nKZVOLDS100::tStatus eventStatus_;
+    tEvent event_{true, eventStatus_};
     tThreadController controller_;
 };
 
@@ -111,11 +94,11 @@ public:
     // Starts the worker, then the thread, and waits until the watcher is set up; its set-up
     // failure is merged into the status, and then nothing stays running.
     void start(nKZVOLDS100::tStatus& status) {
+        status.merge(readyStatus_);
         worker_.start(status);
         controller_.start(this, 0, kPnPThreadName, status);
         if (controller_.running()) {
-            std::unique_lock<std::mutex> hold(readyMutex_);
-            readyCondition_.wait(hold, [this] { return ready_; });
+            ready_.wait();
             status.merge(status_);
         }
         if (status.isError()) {
@@ -149,12 +132,9 @@ public:
             std::lock_guard<std::mutex> hold(mutex_);
             currentDispatcher_ = &dispatcher;
         }
-        {
-            std::lock_guard<std::mutex> hold(readyMutex_);
-            status_.merge(status);
-            ready_ = true;
-            readyCondition_.notify_all();
-        }
+        // The event hands the set-up status over to start.
+        status_.merge(status);
+        ready_.set();
         for (;;) {
             bool matched = false;
             dispatcher.wait(&matched, status);
@@ -171,9 +151,8 @@ private:
     std::vector<std::string> filter_;
     nKZVOLDS100::tStatus status_;
     Dispatcher* currentDispatcher_ = nullptr;
-    std::mutex readyMutex_;
-    std::condition_variable readyCondition_;
-    bool ready_ = false;
+    nKZVOLDS100::tStatus readyStatus_;
+    tEvent ready_{false, readyStatus_};
     std::mutex mutex_;
     detail::tPnPWorker<Callback> worker_;
     tThreadController controller_;

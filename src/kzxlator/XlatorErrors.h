@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "errors/DebugMembers.h"
 #include "errors/Exception.h"
 #include "errors/Status.h"
 #include "kzvold/StatusCodes.h"
@@ -14,33 +15,12 @@ namespace kzxlator {
 inline constexpr char kComponentName[] = "kzswitchHX6";
 
 // The source line that raises an error.
-struct SourcePlace {
-    const char* file;
-    int32_t line;
-};
+using SourcePlace = kzerr::SourcePlace;
 
 #define KZXLATOR_HERE (::kzxlator::SourcePlace{__FILE__, __LINE__})
 
 // One member of the "kzxlator_debug" object of an error: a text or a number.
-class DebugMember {
-public:
-    DebugMember(const char* name, const char* text) : name_(name), text_(text) {}
-    DebugMember(const char* name, int32_t number) : name_(name), signed_(number), kind_(kSigned) {}
-    DebugMember(const char* name, uint32_t number)
-        : name_(name), unsigned_(number), kind_(kUnsigned) {}
-
-    // Writes the member at position; the position after it, or null.
-    char* write(char* position, const kzerr::JsonGrowHandler& grow) const;
-
-private:
-    enum Kind { kText, kSigned, kUnsigned };
-
-    const char* name_;
-    const char* text_ = nullptr;
-    int32_t signed_ = 0;
-    uint32_t unsigned_ = 0;
-    Kind kind_ = kText;
-};
+using DebugMember = kzerr::DebugMember;
 
 // Sets the platform code at place, with the code's constant name and the component; when the
 // code is taken, adds the members in order to the object "kzxlator_debug" (none: no object).

@@ -1,5 +1,6 @@
 #include "kzxlatorlua/LuaErrors.h"
 
+#include "errors/DebugMembers.h"
 #include "errors/ErrorLocation.h"
 #include "errors/JsonText.h"
 
@@ -25,12 +26,7 @@ void reportLuaError(kzerr::Status& err, int64_t code, const char* errorConstant,
             grow);
         position = kzerr::JsonText::leave(member);
     }
-    if (members.size() != 0) {
-        position = kzerr::JsonText::beginObject(position, "kzxlatorlua_debug", grow);
-        for (const kzxlator::DebugMember& member : members) {
-            position = member.write(position, grow);
-        }
-    }
+    kzerr::addDebugObject(position, grow, "kzxlatorlua_debug", members);
 }
 
 }  // namespace kzxlatorlua

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "StandinDriver.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
+#include "kzvold/DriverPort.h"
 
 namespace kzdriver {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "StandinDriver.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DeviceInterfaceRequest.h"
+#include "kzvold/DeviceInterfaceRequest.h"
 
 namespace kzdriver {
 namespace detail {

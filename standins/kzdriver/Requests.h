@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "MappedModule.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DeviceInterfaceRequest.h"
+#include "kzvold/DeviceInterfaceRequest.h"
 
 namespace kzdriver {
 namespace detail {

@@ -16,7 +16,7 @@
 #include "MappedModule.h"
 #include "ProcessLocal.h"
 #include "Requests.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
+#include "kzvold/DriverPort.h"
 
 namespace kzdriver {
 namespace {

@@ -9,8 +9,8 @@
 #include "deviceWindow/SimulatedDeviceWindow.h"
 #include "kzRegiTools/DispatcherBase.h"
 #include "kzRegiTools/RegistryObjects.h"
-#include "kzRegiTools/SimulatedDeviceWindowDispatcher.h"
-#include "kzRegiTools/SimulatedStorageMapDispatcher.h"
+#include "deviceWindow/SimulatedDeviceWindowDispatcher.h"
+#include "storageMap/SimulatedStorageMapDispatcher.h"
 #include "kzRegiTools/StatusCodes.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "kzRegiTools/RegistryObjects.h"
 #include "kzRegiTools/SimulatedInterfaceProxy.h"
 #include "kzRegiTools/SimulatedInterfaceProxy_arm.h"
-#include "kzRegiTools/SimulatedInterfaceProxy_deviceWindow.h"
-#include "kzRegiTools/SimulatedInterfaceProxy_storageMap.h"
+#include "deviceWindow/SimulatedInterfaceProxy_deviceWindow.h"
+#include "storageMap/SimulatedInterfaceProxy_storageMap.h"
 #include "kzRegiTools/StatusCodes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
+#include "kzvold/DriverPort.h"
 #include "kzhx6_driverSharedSource/kernelInterface/tInterfaceProxy_kzhx6.h"
 #include "kzjsonconfig/VOLDDeviceIteratorWithBusToken.h"
 #include "kzvold/tDeviceInterfaceIterator.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "StandinModule.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
+#include "kzvold/DriverPort.h"
 #include "kzhx6_driverSharedSource/kernelInterface/RequestCodes.h"
 #include "support/Processes.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kzdriver/StandinDriver.h"
-#include "kzhx6_driverSharedSource/kernelInterface/DeviceInterfaceRequest.h"
+#include "kzvold/DeviceInterfaceRequest.h"
 #include "kzhx6_driverSharedSource/kernelInterface/tInterfaceProxy_kzhx6.h"
 #include "kzvold/tStatus.h"
 

@@ -3,8 +3,8 @@
 #include <clocale>
 #include <string>
 
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
-#include "kzswitchHX6/kzsstutf8/Utf8ToMbs.h"
+#include "kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/Utf8ToMbs.h"
 #include "support/RaisedError.h"
 
 namespace kzswitchhx6 {

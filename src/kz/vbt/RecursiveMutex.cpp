@@ -1,5 +1,7 @@
 #include "kz/vbt/RecursiveMutex.h"
 
+#include "kz/vbt/PthreadSetup.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,14 +25,9 @@ bool isRealTimeKernel() {
 }
 
 RecursiveMutex::RecursiveMutex() {
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    if (isRealTimeKernel()) {
-        pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
-    }
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&mutex_, &attributes);
-    pthread_mutexattr_destroy(&attributes);
+    RecursiveMutexOptions options;
+    options.priorityInheritance = isRealTimeKernel();
+    initRecursiveMutex(mutex_, options);
 }
 
 RecursiveMutex::~RecursiveMutex() { pthread_mutex_destroy(&mutex_); }

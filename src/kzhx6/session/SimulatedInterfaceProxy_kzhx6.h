@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "kzRegiTools/SimulatedDeviceWindowDispatcher.h"
+#include "deviceWindow/SimulatedDeviceWindowDispatcher.h"
 #include "kzRegiTools/SimulatedInterfaceProxy.h"
 #include "kzRegiTools/SimulatedInterfaceProxy_arm.h"
-#include "kzRegiTools/SimulatedInterfaceProxy_deviceWindow.h"
-#include "kzRegiTools/SimulatedInterfaceProxy_storageMap.h"
-#include "kzRegiTools/SimulatedStorageMapDispatcher.h"
+#include "deviceWindow/SimulatedInterfaceProxy_deviceWindow.h"
+#include "storageMap/SimulatedInterfaceProxy_storageMap.h"
+#include "storageMap/SimulatedStorageMapDispatcher.h"
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_kzhx6.h"
 #include "kzvold/tStatus.h"
 #include "sass/simulatedInterfaceProxy/SimulatedInterfaceProxy_switch.h"

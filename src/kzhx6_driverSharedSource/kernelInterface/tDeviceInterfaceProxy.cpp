@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "kzhx6_driverSharedSource/kernelInterface/DriverPort.h"
-#include "kzhx6_driverSharedSource/kernelInterface/ErrnoStatus.h"
+#include "kzvold/DriverPort.h"
+#include "kzvold/ErrnoStatus.h"
 
 namespace kzhx6 {
 namespace nKZVOLD000 {

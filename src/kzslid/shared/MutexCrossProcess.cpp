@@ -10,6 +10,7 @@
 
 #include "errors/ErrorDetails.h"
 #include "errors/InternalError.h"
+#include "kz/vbt/PthreadSetup.h"
 #include "kzslid/shared/SharedStatePaths.h"
 #include "kzvold/StatusCodes.h"
 
@@ -74,16 +75,8 @@ MutexCrossProcess::MutexCrossProcess(const char* name, kzerr::Status& status) {
             shareMode(fd_, kSharedFileMode);
         }
     }
-    pthread_mutexattr_t attributes;
-    bool built = ::pthread_mutexattr_init(&attributes) == 0;
-    if (built) {
-        built = ::pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) == 0 &&
-                ::pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT) == 0 &&
-                ::pthread_mutex_init(&mutex_, &attributes) == 0;
-        ::pthread_mutexattr_destroy(&attributes);
-    }
-    mutexBuilt_ = built;
-    if (!built && !status.isError()) {
+    mutexBuilt_ = kz::vbt::osdep::initRecursiveMutex(mutex_);
+    if (!mutexBuilt_ && !status.isError()) {
         static const kzerr::ErrorLocation location = {__FILE__, __LINE__, kComponent,
                                                       "kzvolderr_softwareFaultVOLDInternalUseOnly"};
         status.setError(static_cast<int32_t>(

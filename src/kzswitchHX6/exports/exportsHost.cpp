@@ -13,7 +13,7 @@
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/exports/HostText.h"
 #include "kzswitchHX6/frame/StatusFromCurrentException.h"
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 #include "kzswitchHX6/sessionless/DeviceAccess.h"
 #include "kzswitchHX6/sessionless/Sessionless.h"
 

@@ -6,7 +6,7 @@
 #include "kzSwitchHX6.h"
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/frame/ExportFrame.h"
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 #include "kzswitchHX6/session/Session.h"
 
 using kzswitchhx6::Session;

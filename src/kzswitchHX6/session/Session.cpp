@@ -15,7 +15,7 @@
 #include "kzswitchHX6/attributes/SwitchAttributes.h"
 #include "kzswitchHX6/channels/ChannelLists.h"
 #include "kzswitchHX6/kzhx6binding/Kzhx6SessionlessWrapper.h"
-#include "kzswitchHX6/kzsstutf8/Utf8ToMbs.h"
+#include "kzsstutf8/Utf8ToMbs.h"
 #include "kzvold/Memory.h"
 #include "kzvold/StatusCodes.h"
 #include "kzxlator/Languages.h"

@@ -11,7 +11,7 @@
 #include "kzslid/shared/Lockable.h"
 #include "kzswitchHX6/DriverComponent.h"
 #include "kzswitchHX6/init/DriverGlobals.h"
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 #include "kzswitchHX6/session/TopologyHelper.h"
 #include "sysapix/HResultException.h"
 

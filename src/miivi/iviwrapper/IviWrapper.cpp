@@ -1,14 +1,14 @@
 #include "miivi/iviwrapper/IviWrapper.h"
 
 #include "errors/ErrorDetails.h"
-#include "kzswitchHX6/DriverComponent.h"
+#include "kzslid/DriverComponent.h"
 
 namespace miivi {
 
 namespace {
 
 [[noreturn]] void throwEngineError(ViStatus status, int line) {
-    kzerr::ErrorBuilder error(status, {__FILE__, line, kzswitchhx6::kDriverComponent, "error"});
+    kzerr::ErrorBuilder error(status, {__FILE__, line, kzslid::kDriverComponent, "error"});
     error.data();
     error.raise();
 }

@@ -1,6 +1,6 @@
 #include "miivi/iviwrapper/ResolveResourceName.h"
 
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 
 namespace miivi {
 

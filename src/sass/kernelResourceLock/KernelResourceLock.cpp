@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "kz/vbt/PthreadSetup.h"
 #include "kzvold/StatusCodes.h"
 #include "sass/kernelResourceLock/KernelResourceLockErrors.h"
 
@@ -29,12 +30,12 @@ KernelResourceLock::KernelResourceLock(tStatus& status) {
     if (status.isError()) {
         return;
     }
-    created_ = makeConditionVariable();
+    created_ = kz::vbt::osdep::initMonotonicCondition(condition_);
     if (!created_) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
         return;
     }
-    mutexCreated_ = makeMutex();
+    mutexCreated_ = kz::vbt::osdep::initRecursiveMutex(mutex_);
     if (!mutexCreated_) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
         pthread_cond_destroy(&condition_);
@@ -59,30 +60,6 @@ KernelResourceLock::~KernelResourceLock() {
     if (created_) {
         pthread_cond_destroy(&condition_);
     }
-}
-
-bool KernelResourceLock::makeConditionVariable() {
-    pthread_condattr_t attributes;
-    if (pthread_condattr_init(&attributes) != 0) {
-        return pthread_cond_init(&condition_, nullptr) == 0;
-    }
-    // Waits are measured on the monotonic clock; without it the default clock serves.
-    const bool monotonic = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0;
-    const bool made = pthread_cond_init(&condition_, monotonic ? &attributes : nullptr) == 0;
-    pthread_condattr_destroy(&attributes);
-    return made;
-}
-
-bool KernelResourceLock::makeMutex() {
-    pthread_mutexattr_t attributes;
-    if (pthread_mutexattr_init(&attributes) != 0) {
-        return false;
-    }
-    const bool made = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) == 0 &&
-                      pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT) == 0 &&
-                      pthread_mutex_init(&mutex_, &attributes) == 0;
-    pthread_mutexattr_destroy(&attributes);
-    return made;
 }
 
 bool KernelResourceLock::usable() const {

@@ -36,9 +36,6 @@ public:
     uint32_t waiting() const;
 
 private:
-    bool makeConditionVariable();
-    bool makeMutex();
-
     // Takes a free lock; false when it is held.
     bool take() {
         bool free = true;

@@ -1,4 +1,4 @@
-#include "kzRegiTools/SimulatedStorageMapDispatcher.h"
+#include "storageMap/SimulatedStorageMapDispatcher.h"
 
 namespace kzregitools {
 

@@ -1,4 +1,4 @@
-#include "kzRegiTools/SimulatedDeviceWindowDispatcher.h"
+#include "deviceWindow/SimulatedDeviceWindowDispatcher.h"
 
 namespace kzregitools {
 

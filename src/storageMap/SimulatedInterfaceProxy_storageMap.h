@@ -4,10 +4,10 @@
 
 #include <boost/core/noncopyable.hpp>
 
-#include "kzRegiTools/SimulatedDeviceWindowDispatcher.h"
+#include "deviceWindow/SimulatedDeviceWindowDispatcher.h"
 #include "kzRegiTools/SimulatedInterfaceProxy.h"
-#include "kzRegiTools/SimulatedInterfaceProxy_deviceWindow.h"
-#include "kzRegiTools/SimulatedStorageMapDispatcher.h"
+#include "deviceWindow/SimulatedInterfaceProxy_deviceWindow.h"
+#include "storageMap/SimulatedStorageMapDispatcher.h"
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_storageMap.h"
 
 namespace storagemap {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kzhx6_driverSharedSource/kernelInterface/DeviceInterfaceRequest.h"
+#include "kzvold/DeviceInterfaceRequest.h"
 
 // The one way the platform layer reaches the modules' kernel driver. A port library defines
 // these functions: kzport_linux for the product, kzport_standin for tests. No product library

@@ -1,4 +1,4 @@
-#include "kzRegiTools/SimulatedInterfaceProxy_storageMap.h"
+#include "storageMap/SimulatedInterfaceProxy_storageMap.h"
 
 namespace storagemap {
 

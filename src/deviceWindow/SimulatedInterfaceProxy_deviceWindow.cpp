@@ -1,4 +1,4 @@
-#include "kzRegiTools/SimulatedInterfaceProxy_deviceWindow.h"
+#include "deviceWindow/SimulatedInterfaceProxy_deviceWindow.h"
 
 namespace devicewindow {
 

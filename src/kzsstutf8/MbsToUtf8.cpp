@@ -1,4 +1,4 @@
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 
 #include <cstdlib>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include "errors/ErrorDetails.h"
 #include "kz/vbt/Utf8.h"
-#include "kzswitchHX6/DriverComponent.h"
+#include "kzslid/DriverComponent.h"
 #include "kzvold/StatusCodes.h"
 
 namespace kzswitchhx6 {
@@ -50,7 +50,7 @@ std::string localeToUtf8OrThrow(const char* text, bool asciiOnly) {
     const int64_t code = localeToUtf8(text, asciiOnly, out);
     if (code < 0) {
         kzerr::ErrorBuilder error(static_cast<int32_t>(code),
-                                  {__FILE__, __LINE__, kDriverComponent, "err"});
+                                  {__FILE__, __LINE__, kzslid::kDriverComponent, "err"});
         error.raise();
     }
     return out;

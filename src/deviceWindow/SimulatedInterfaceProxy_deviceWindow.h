@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kzRegiTools/SimulatedDeviceWindowDispatcher.h"
+#include "deviceWindow/SimulatedDeviceWindowDispatcher.h"
 #include "kzRegiTools/SimulatedInterfaceProxy.h"
 #include "kzhx6_driverSharedSource/kernelInterface/iInterfaceProxy_deviceWindow.h"
 

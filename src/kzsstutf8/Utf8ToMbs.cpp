@@ -1,4 +1,4 @@
-#include "kzswitchHX6/kzsstutf8/Utf8ToMbs.h"
+#include "kzsstutf8/Utf8ToMbs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <new>
 
 #include "atat/Utf8CaseInsensitiveCompare.h"
-#include "kzswitchHX6/kzsstutf8/MbsToUtf8.h"
+#include "kzsstutf8/MbsToUtf8.h"
 #include "kzvold/StatusCodes.h"
 
 namespace kzswitchhx6 {

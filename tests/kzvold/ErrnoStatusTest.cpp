@@ -1,4 +1,4 @@
-#include "kzhx6_driverSharedSource/kernelInterface/ErrnoStatus.h"
+#include "kzvold/ErrnoStatus.h"
 
 #include <gtest/gtest.h>
 
