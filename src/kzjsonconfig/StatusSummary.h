@@ -11,4 +11,7 @@ namespace kzjsonconfig {
 // that must name what failed, and where, when no translator can.
 std::string statusSummary(const kzerr::Status& status);
 
+// Whether the ordered data of a status's details hold a comment: words written for people.
+bool statusHasComment(const kzerr::Status& status);
+
 }  // namespace kzjsonconfig

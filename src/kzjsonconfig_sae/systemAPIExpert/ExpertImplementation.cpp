@@ -68,6 +68,10 @@ void describe(const ExpertImplementation::StatusTranslator& translator, int32_t 
         }
         if (text.empty()) {
             text = plainMessage(status);
+        } else if (kzjsonconfig::statusHasComment(status)) {
+            // The plug-in's translator gives the code's text only: details written for people
+            // (which file, entry or member failed) follow it.
+            text += kzjsonconfig::statusSummary(status);
         }
         message.swap(text);
     } catch (const std::exception&) {
