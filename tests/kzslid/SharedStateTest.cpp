@@ -20,7 +20,7 @@
 #include "kzslid/shared/MutexCrossProcess.h"
 #include "kzslid/shared/SharedMemory.h"
 #include "support/OwnedStatus.h"
-#include "support/Processes.h"
+#include "support/PipedChild.h"
 
 namespace {
 
@@ -56,94 +56,14 @@ unsigned modeOf(const fs::path& path) {
 
 // The second process, spawned with its part and the ends of two pipes: it reports through
 // one and is held by the other.
-class Peer {
+class Peer : public kztest::PipedChild {
 public:
-    Peer(const char* test, const char* part) {
-        EXPECT_EQ(::pipe(report_), 0);
-        EXPECT_EQ(::pipe(hold_), 0);
-        const std::string setting = std::string(kChildVariable) + "=" + part + "," +
-                                    std::to_string(report_[1]) + "," + std::to_string(hold_[0]) +
-                                    "," + std::to_string(hold_[1]);
-        pid_ = kztest::spawnSelf(test, {setting});
-        EXPECT_NE(pid_, 0);
-        ::close(report_[1]);
-        ::close(hold_[0]);
-    }
-    ~Peer() {
-        release();
-        ::close(report_[0]);
-        if (pid_ != 0) {
-            kztest::waitForExit(pid_);
-        }
-    }
-
-    // The next report line; "" when the peer ended.
-    std::string next() {
-        std::string line;
-        char c = 0;
-        while (::read(report_[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        return line;
-    }
-    // True when the peer reports nothing within the given time.
-    bool silentFor(int milliseconds) {
-        pollfd entry{report_[0], POLLIN, 0};
-        return ::poll(&entry, 1, milliseconds) == 0;
-    }
-    void release() {
-        if (hold_[1] >= 0) {
-            ::close(hold_[1]);
-            hold_[1] = -1;
-        }
-    }
-    int exitCode() {
-        release();
-        const int code = kztest::waitForExit(pid_);
-        pid_ = 0;
-        return code;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int report_[2] = {-1, -1};
-    int hold_[2] = {-1, -1};
+    Peer(const char* test, const char* part) : PipedChild(kChildVariable, test, part) {}
 };
 
-// The child's side: its part and its pipe ends, when this process is the child.
-struct ChildSide {
-    std::string part;
-    int report = -1;
-    int hold = -1;
+using ChildSide = kztest::PipedChildSide;
 
-    void say(const std::string& line) const {
-        const std::string text = line + "\n";
-        if (::write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            std::_Exit(3);
-        }
-    }
-    // Blocks until the parent lets go.
-    void waitForParent() const {
-        char ignored = 0;
-        while (::read(hold, &ignored, 1) > 0) {
-        }
-    }
-};
-
-bool childSide(ChildSide& side) {
-    const char* value = std::getenv(kChildVariable);
-    if (value == nullptr) {
-        return false;
-    }
-    char part[32] = {};
-    int holdWriter = -1;
-    if (std::sscanf(value, "%31[^,],%d,%d,%d", part, &side.report, &side.hold, &holdWriter) != 4) {
-        std::_Exit(2);
-    }
-    ::close(holdWriter);
-    side.part = part;
-    return true;
-}
+bool childSide(ChildSide& side) { return side.fromEnvironment(kChildVariable); }
 
 TEST(MutexCrossProcess, NestsPerThreadAndExcludesOtherProcessesUntilTheOutermostUnlock) {
     ChildSide side;

@@ -21,7 +21,7 @@
 #include "kzslid/DriverDirectories.h"
 #include "kzswitchHX6/DriverLibraryFixture.h"
 #include "support/OwnedStatus.h"
-#include "support/Processes.h"
+#include "support/PipedChild.h"
 
 namespace {
 
@@ -48,77 +48,10 @@ fs::path tableFolder() {
 constexpr char kTable[] = "kzSwitchHX6SessionRegistrationGrowableSharedMemory";
 
 // A child process with two pipes: it reports lines through one and is held by the other.
-class Child {
+class Child : public kztest::PipedChild {
 public:
-    explicit Child(const std::string& part) {
-        EXPECT_EQ(::pipe(report_), 0);
-        EXPECT_EQ(::pipe(hold_), 0);
-        const std::string setting = std::string(kChildVariable) + "=" + part + "," +
-                                    std::to_string(report_[1]) + "," + std::to_string(hold_[0]) +
-                                    "," + std::to_string(hold_[1]);
-        pid_ = kztest::spawnSelf(kChildTest, {setting});
-        EXPECT_NE(pid_, 0);
-        ::close(report_[1]);
-        ::close(hold_[0]);
-    }
-    ~Child() {
-        release();
-        ::close(report_[0]);
-        if (pid_ != 0) {
-            exitCode();
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The next report line; "timeout" when none came in time, "" when the child ended.
-    std::string next() {
-        std::string line;
-        char c = 0;
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd entry{report_[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) != 1) {
-                return "timeout";
-            }
-            if (::read(report_[0], &c, 1) != 1 || c == '\n') {
-                return line;
-            }
-            line += c;
-        }
-    }
-    void release() {
-        if (hold_[1] >= 0) {
-            ::close(hold_[1]);
-            hold_[1] = -1;
-        }
-    }
-    // The exit code; -1 when it did not exit normally or still ran after a few seconds (then it
-    // is killed).
-    int exitCode() {
-        release();
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (::waitpid(pid_, &status, WNOHANG) != pid_) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                pid_ = 0;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int report_[2] = {-1, -1};
-    int hold_[2] = {-1, -1};
+    explicit Child(const std::string& part)
+        : PipedChild(kChildVariable, kChildTest, part, kPatience) {}
 };
 
 class DriverSharedTableTest : public kztest::DriverLibraryTest {
@@ -231,24 +164,7 @@ TEST_F(DriverSharedTableTest, AZombieOwnersModuleOpens) {
     EXPECT_EQ(keeper.exitCode(), 0);
 }
 
-// The child's side: its part and pipe ends.
-struct ChildSide {
-    std::string part;
-    int report = -1;
-    int hold = -1;
-
-    void say(const std::string& line) const {
-        const std::string text = line + "\n";
-        if (::write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            std::_Exit(3);
-        }
-    }
-    void waitForParent() const {
-        char ignored = 0;
-        while (::read(hold, &ignored, 1) > 0) {
-        }
-    }
-};
+using ChildSide = kztest::PipedChildSide;
 
 ViStatus openModule(const char* name, ViSession* vi) {
     return kzSwitchHX6_InitWithTopology(resource(name), kMux, VI_FALSE, VI_TRUE, vi);
@@ -314,14 +230,7 @@ TEST(DriverTableChild, Acts) {
         GTEST_SKIP() << "runs as a child only";
     }
     ChildSide side;
-    char part[32] = {};
-    int holdWriter = -1;
-    if (std::sscanf(value, "%31[^,],%d,%d,%d", part, &side.report, &side.hold, &holdWriter) !=
-        4) {
-        std::_Exit(2);
-    }
-    ::close(holdWriter);
-    side.part = part;
+    side.fromEnvironment(kChildVariable);
     // A grandchild gets a setting of its own, never this one.
     ::unsetenv(kChildVariable);
     ViSession vi = 0;
