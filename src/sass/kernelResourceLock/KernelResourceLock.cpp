@@ -1,6 +1,9 @@
 #include "sass/kernelResourceLock/KernelResourceLock.h"
 
+#include <sched.h>
 #include <time.h>
+
+#include <chrono>
 
 #include "kzvold/StatusCodes.h"
 #include "sass/kernelResourceLock/KernelResourceLockErrors.h"
@@ -22,6 +25,18 @@ public:
 private:
     pthread_mutex_t& mutex_;
 };
+
+// How long acquire spins on a held lock before it waits on the condition: far longer than an
+// ordinary update holds the lock, far shorter than a sleep and a wake-up cost together.
+constexpr std::chrono::microseconds kSpinLimit{20};
+// Spin rounds between two looks at the clock.
+constexpr unsigned kRoundsPerClockLook = 64;
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
@@ -48,12 +63,19 @@ KernelResourceLock::KernelResourceLock(tStatus& status) {
 KernelResourceLock::~KernelResourceLock() {
     if (mutexCreated_) {
         invalidate();
-        {
-            MutexHold hold(mutex_);
-            while (waiters_ > 0) {
+        pthread_mutex_lock(&mutex_);
+        // Waiters pass the wake-up on as they leave. A spinner sees the lock unusable within its
+        // spin and leaves through the mutex, or has taken the lock before and touches it no more.
+        while (waiters_ > 0 || spinning_ > 0) {
+            if (waiters_ > 0) {
                 pthread_cond_wait(&condition_, &mutex_);
+            } else {
+                pthread_mutex_unlock(&mutex_);
+                sched_yield();
+                pthread_mutex_lock(&mutex_);
             }
         }
+        pthread_mutex_unlock(&mutex_);
         pthread_mutex_destroy(&mutex_);
     }
     if (created_) {
@@ -101,6 +123,32 @@ uint32_t KernelResourceLock::waiting() const {
     return waiters_;
 }
 
+bool KernelResourceLock::spinToTake() {
+    std::chrono::steady_clock::time_point deadline{};
+    for (unsigned round = 1;; ++round) {
+        if (!usable_.load()) {
+            return false;
+        }
+        // Looked at before the exchange, so that spinners share the line while the lock is held.
+        if (signaled_.load(std::memory_order_relaxed) && take()) {
+            if (usable_.load()) {
+                return true;
+            }
+            signaled_.store(true);
+            return false;
+        }
+        relax();
+        if (round % kRoundsPerClockLook == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (round == kRoundsPerClockLook) {
+                deadline = now + kSpinLimit;
+            } else if (now >= deadline) {
+                return false;
+            }
+        }
+    }
+}
+
 void KernelResourceLock::acquire(tStatus& status) {
     if (status.isError()) {
         return;
@@ -117,35 +165,48 @@ void KernelResourceLock::acquire(tStatus& status) {
         }
         signaled_.store(true);
     }
-    MutexHold hold(mutex_);
-    if (!usable_) {
-        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
-        return;
-    }
-    // Counted before it looks at the lock: a release that frees it after this look sees the
-    // count, and its wake-up has to wait for the mutex until this thread waits.
-    ++waiters_;
-    bool taken = false;
-    int failure = 0;
-    while (usable_ && failure == 0) {
-        if (take()) {
-            taken = true;
-            break;
+    for (;;) {
+        // A spinner may pass over a sleeping waiter; once woken, that waiter spins as well.
+        ++spinning_;
+        if (spinToTake()) {
+            --spinning_;
+            return;
         }
-        failure = pthread_cond_wait(&condition_, &mutex_);
-        // Woken (or spuriously awake): the next release may wake a waiter again.
-        wakePending_ = false;
-    }
-    --waiters_;
-    if (!usable_) {
-        // Being destroyed: pass the wake-up on (the destructor waits for the last waiter).
-        signaled_ = true;
-        pthread_cond_broadcast(&condition_);
-        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
-        return;
-    }
-    if (!taken) {
-        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
+        MutexHold hold(mutex_);
+        --spinning_;
+        if (!usable_) {
+            signaled_ = true;
+            pthread_cond_broadcast(&condition_);
+            KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+            return;
+        }
+        // Counted before it looks at the lock: a release that frees it after this look sees the
+        // count, and its wake-up has to wait for the mutex until this thread waits.
+        ++waiters_;
+        bool taken = take();
+        int failure = 0;
+        if (!taken) {
+            failure = pthread_cond_wait(&condition_, &mutex_);
+            // Woken (or spuriously awake): the next release may wake a waiter again.
+            wakePending_ = false;
+            taken = usable_ && take();
+        }
+        --waiters_;
+        if (!usable_) {
+            // Being destroyed: pass the wake-up on (the destructor waits for the last waiter).
+            signaled_ = true;
+            pthread_cond_broadcast(&condition_);
+            KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+            return;
+        }
+        if (taken) {
+            return;
+        }
+        if (failure != 0) {
+            KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
+            return;
+        }
+        // Another thread took the lock before this one ran: spin for it again.
     }
 }
 

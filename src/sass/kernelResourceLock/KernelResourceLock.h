@@ -16,7 +16,8 @@ namespace sass {
 // release frees it and wakes one waiter only. It is not bound to a thread: any thread may release.
 // Every operation reports through the platform status and does nothing when it holds an error.
 // A free lock that nobody waits for is taken and given back without the mutex, which serves
-// waiting and waking.
+// waiting and waking. A held lock is spun on for a few microseconds before the caller sleeps:
+// holders keep it that briefly, and a sleep costs each hand-over a wake-up and a context switch.
 class KernelResourceLock : private boost::noncopyable {
 public:
     // A status that already holds an error, or a failure to make the condition variable
@@ -38,6 +39,9 @@ public:
 private:
     bool makeConditionVariable();
     bool makeMutex();
+    // Spins while the lock is held, for a few microseconds at most, and takes it when it comes
+    // free; false when it stayed held or the lock is unusable.
+    bool spinToTake();
 
     // Takes a free lock; false when it is held.
     bool take() {
@@ -56,6 +60,8 @@ private:
     // Threads in acquire's waiting part, counted under the mutex; the destructor waits for them to
     // leave, and release takes the mutex to wake one only while there are any.
     std::atomic<uint32_t> waiters_{0};
+    // Threads spinning in acquire; the destructor waits for them too.
+    std::atomic<uint32_t> spinning_{0};
     bool wakePending_ = false;  // a waiter was woken and has not run yet
 };
 
