@@ -1,6 +1,6 @@
 #include "sass/kernelResourceLock/KernelResourceLock.h"
 
-#include <sched.h>
+#include <errno.h>
 #include <time.h>
 
 #include <chrono>
@@ -26,17 +26,10 @@ private:
     pthread_mutex_t& mutex_;
 };
 
-// How long acquire spins on a held lock before it waits on the condition: far longer than an
-// ordinary update holds the lock, far shorter than a sleep and a wake-up cost together.
-constexpr std::chrono::microseconds kSpinLimit{20};
-// Spin rounds between two looks at the clock.
-constexpr unsigned kRoundsPerClockLook = 64;
-
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
+// How long a waiter that lost the lock after its wake-up sleeps before it looks again while
+// releases wake nobody: short against the time a module takes to settle, long against the
+// cost of a wake-up.
+constexpr std::chrono::nanoseconds kLostWakeUpSleep = std::chrono::microseconds(100);
 
 }  // namespace
 
@@ -63,19 +56,12 @@ KernelResourceLock::KernelResourceLock(tStatus& status) {
 KernelResourceLock::~KernelResourceLock() {
     if (mutexCreated_) {
         invalidate();
-        pthread_mutex_lock(&mutex_);
-        // Waiters pass the wake-up on as they leave. A spinner sees the lock unusable within its
-        // spin and leaves through the mutex, or has taken the lock before and touches it no more.
-        while (waiters_ > 0 || spinning_ > 0) {
-            if (waiters_ > 0) {
+        {
+            MutexHold hold(mutex_);
+            while (waiters_ > 0) {
                 pthread_cond_wait(&condition_, &mutex_);
-            } else {
-                pthread_mutex_unlock(&mutex_);
-                sched_yield();
-                pthread_mutex_lock(&mutex_);
             }
         }
-        pthread_mutex_unlock(&mutex_);
         pthread_mutex_destroy(&mutex_);
     }
     if (created_) {
@@ -91,6 +77,7 @@ bool KernelResourceLock::makeConditionVariable() {
     // Waits are measured on the monotonic clock; without it the default clock serves.
     const bool monotonic = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0;
     const bool made = pthread_cond_init(&condition_, monotonic ? &attributes : nullptr) == 0;
+    monotonic_ = made && monotonic;
     pthread_condattr_destroy(&attributes);
     return made;
 }
@@ -100,8 +87,11 @@ bool KernelResourceLock::makeMutex() {
     if (pthread_mutexattr_init(&attributes) != 0) {
         return false;
     }
+    // Not priority-inheriting: it guards a few instructions of bookkeeping, and a
+    // priority-inheriting mutex sends every contended lock and unlock, and every re-lock after a
+    // wait on the condition, through the kernel. The lock it serves is an event that nobody
+    // owns, so no priority would be inherited through it anyway.
     const bool made = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) == 0 &&
-                      pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT) == 0 &&
                       pthread_mutex_init(&mutex_, &attributes) == 0;
     pthread_mutexattr_destroy(&attributes);
     return made;
@@ -123,32 +113,6 @@ uint32_t KernelResourceLock::waiting() const {
     return waiters_;
 }
 
-bool KernelResourceLock::spinToTake() {
-    std::chrono::steady_clock::time_point deadline{};
-    for (unsigned round = 1;; ++round) {
-        if (!usable_.load()) {
-            return false;
-        }
-        // Looked at before the exchange, so that spinners share the line while the lock is held.
-        if (signaled_.load(std::memory_order_relaxed) && take()) {
-            if (usable_.load()) {
-                return true;
-            }
-            signaled_.store(true);
-            return false;
-        }
-        relax();
-        if (round % kRoundsPerClockLook == 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (round == kRoundsPerClockLook) {
-                deadline = now + kSpinLimit;
-            } else if (now >= deadline) {
-                return false;
-            }
-        }
-    }
-}
-
 void KernelResourceLock::acquire(tStatus& status) {
     if (status.isError()) {
         return;
@@ -165,49 +129,63 @@ void KernelResourceLock::acquire(tStatus& status) {
         }
         signaled_.store(true);
     }
-    for (;;) {
-        // A spinner may pass over a sleeping waiter; once woken, that waiter spins as well.
-        ++spinning_;
-        if (spinToTake()) {
-            --spinning_;
-            return;
-        }
-        MutexHold hold(mutex_);
-        --spinning_;
-        if (!usable_) {
-            signaled_ = true;
-            pthread_cond_broadcast(&condition_);
-            KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
-            return;
-        }
-        // Counted before it looks at the lock: a release that frees it after this look sees the
-        // count, and its wake-up has to wait for the mutex until this thread waits.
-        ++waiters_;
-        bool taken = take();
-        int failure = 0;
-        if (!taken) {
-            failure = pthread_cond_wait(&condition_, &mutex_);
-            // Woken (or spuriously awake): the next release may wake a waiter again.
-            wakePending_ = false;
-            taken = usable_ && take();
-        }
-        --waiters_;
-        if (!usable_) {
-            // Being destroyed: pass the wake-up on (the destructor waits for the last waiter).
-            signaled_ = true;
-            pthread_cond_broadcast(&condition_);
-            KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
-            return;
-        }
-        if (taken) {
-            return;
-        }
-        if (failure != 0) {
-            KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
-            return;
-        }
-        // Another thread took the lock before this one ran: spin for it again.
+    MutexHold hold(mutex_);
+    if (!usable_) {
+        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+        return;
     }
+    // Counted before it looks at the lock: a release that frees it after this look sees the
+    // count, and its wake-up has to wait for the mutex until this thread waits.
+    ++waiters_;
+    bool taken = false;
+    int failure = 0;
+    // Whether this waiter was woken and still holds the pending wake-up.
+    bool woken = false;
+    while (usable_ && failure == 0) {
+        if (take()) {
+            taken = true;
+            break;
+        }
+        if (woken) {
+            // Woken, but a thread that did not wait took the lock first. The wake-up stays
+            // pending, so that releases wake nobody while this waiter looks again after a short
+            // sleep: waking it at every release would cost each hand-over a futex wake-up that
+            // comes to nothing, and two threads would spend most of their time on them.
+            failure = waitBriefly();
+        } else {
+            failure = pthread_cond_wait(&condition_, &mutex_);
+            woken = wakePending_;
+        }
+    }
+    if (woken) {
+        // The next release may wake a waiter again.
+        wakePending_ = false;
+    }
+    --waiters_;
+    if (!usable_) {
+        // Being destroyed: pass the wake-up on (the destructor waits for the last waiter).
+        signaled_ = true;
+        pthread_cond_broadcast(&condition_);
+        KZVOLD_SET_STATUS(status, errorKernelResourceLockNotUsable);
+        return;
+    }
+    if (!taken) {
+        KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
+    }
+}
+
+int KernelResourceLock::waitBriefly() {
+    timespec deadline{};
+    if (clock_gettime(monotonic_ ? CLOCK_MONOTONIC : CLOCK_REALTIME, &deadline) != 0) {
+        return pthread_cond_wait(&condition_, &mutex_);
+    }
+    deadline.tv_nsec += kLostWakeUpSleep.count();
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_nsec -= 1000000000;
+        ++deadline.tv_sec;
+    }
+    const int result = pthread_cond_timedwait(&condition_, &mutex_, &deadline);
+    return result == ETIMEDOUT ? 0 : result;
 }
 
 void KernelResourceLock::release(tStatus& status) {

@@ -16,8 +16,9 @@ namespace sass {
 // release frees it and wakes one waiter only. It is not bound to a thread: any thread may release.
 // Every operation reports through the platform status and does nothing when it holds an error.
 // A free lock that nobody waits for is taken and given back without the mutex, which serves
-// waiting and waking. A held lock is spun on for a few microseconds before the caller sleeps:
-// holders keep it that briefly, and a sleep costs each hand-over a wake-up and a context switch.
+// waiting and waking. A woken waiter that finds the lock taken again keeps the wake-up pending
+// and looks again after a short sleep, so that a thread taking the lock back at once does not
+// wake it at every release.
 class KernelResourceLock : private boost::noncopyable {
 public:
     // A status that already holds an error, or a failure to make the condition variable
@@ -39,9 +40,8 @@ public:
 private:
     bool makeConditionVariable();
     bool makeMutex();
-    // Spins while the lock is held, for a few microseconds at most, and takes it when it comes
-    // free; false when it stayed held or the lock is unusable.
-    bool spinToTake();
+    // Waits on the condition for a short while; 0 also when the time ran out.
+    int waitBriefly();
 
     // Takes a free lock; false when it is held.
     bool take() {
@@ -52,6 +52,7 @@ private:
     pthread_cond_t condition_{};
     mutable pthread_mutex_t mutex_{};
     bool mutexCreated_ = false;
+    bool monotonic_ = false;  // the condition measures waits on the monotonic clock
     bool autoReset_ = true;
     // Changed under the mutex, except that take() clears it and release sets it without.
     std::atomic<bool> signaled_{false};
@@ -60,8 +61,6 @@ private:
     // Threads in acquire's waiting part, counted under the mutex; the destructor waits for them to
     // leave, and release takes the mutex to wake one only while there are any.
     std::atomic<uint32_t> waiters_{0};
-    // Threads spinning in acquire; the destructor waits for them too.
-    std::atomic<uint32_t> spinning_{0};
     bool wakePending_ = false;  // a waiter was woken and has not run yet
 };
 
