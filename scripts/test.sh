@@ -2,6 +2,9 @@
 # Installs the dependencies, builds the project and runs every test.
 #   scripts/test.sh              plain build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
+# KZ_BUILD_DIR chooses another build directory (for example one per compiler: CC=clang
+# CXX=clang++ KZ_BUILD_DIR=build-clang-sanitize scripts/test.sh --sanitize); KZ_JOBS the number
+# of parallel jobs of the build and the test run (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -20,5 +23,6 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
 
+build="${KZ_BUILD_DIR:-$build}"
 "$root/scripts/build.sh" "$build" "${options[@]}"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"${KZ_JOBS:-$(nproc)}"

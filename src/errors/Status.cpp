@@ -24,7 +24,7 @@ uint32_t bufferSizeFor(uint32_t size) {
 
 }  // namespace
 
-bool Status::defaultGrow(Status* self, uint32_t size) {
+bool Status::defaultGrow(kzerr_Status* self, uint32_t size) {
     if (size == 0) {
         std::free(self->json);
         self->json = nullptr;

@@ -4,21 +4,20 @@
 
 #include "errors/ErrorLocation.h"
 #include "errors/JsonText.h"
+#include "kzerr_status.h"
 
 namespace kzerr {
 
-// The status record: a code with the JSON details of it, laid out as the public kzerr_Status.
+// The status record: the public kzerr_Status with its operations. Its grow callback has the C
+// type, so a record made by a C caller and one made here call their callbacks alike.
 // No operation throws; a failure to enlarge the text is reported by the result.
-struct Status {
-    using GrowCallback = bool (*)(Status* self, uint32_t size);
+struct Status : kzerr_Status {
+    using GrowCallback = bool (*)(kzerr_Status* self, uint32_t size);
 
-    int32_t code = 0;
-    uint32_t capacity = 0;
-    GrowCallback grow = &defaultGrow;
-    char* json = nullptr;
+    Status() : kzerr_Status{0, 0, &defaultGrow, nullptr} {}
 
     // The default buffer manager: 0 frees, otherwise at least 512 bytes, then powers of two.
-    static bool defaultGrow(Status* self, uint32_t size);
+    static bool defaultGrow(kzerr_Status* self, uint32_t size);
 
     char* setJson(const char* text);
     bool assign(const Status& other);
@@ -47,5 +46,7 @@ struct Status {
 private:
     static char* growAndRelocateCallback(char* position, void* self);
 };
+
+static_assert(sizeof(Status) == sizeof(kzerr_Status), "Status adds no data to the record");
 
 }  // namespace kzerr

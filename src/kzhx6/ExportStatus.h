@@ -15,7 +15,7 @@ static_assert(offsetof(kzerr_Status, grow) == offsetof(kzerr::Status, grow), "gr
 static_assert(offsetof(kzerr_Status, json) == offsetof(kzerr::Status, json), "json");
 
 inline kzerr::Status* statusOf(kzerr_Status* status) {
-    return reinterpret_cast<kzerr::Status*>(status);
+    return static_cast<kzerr::Status*>(status);
 }
 
 }  // namespace kzhx6

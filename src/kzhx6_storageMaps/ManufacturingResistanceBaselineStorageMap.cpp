@@ -86,6 +86,26 @@ void Map::checkStoredRecord(tStatus& status) {
     }
 }
 
+bool Map::eraseIfTorn(tStatus& status) {
+    if (status.isError()) {
+        return false;
+    }
+    tStatus check;
+    checkStoredRecord(check);
+    if (check.code != kzregitools::kNoChecksum) {
+        status.merge(check);
+        return false;
+    }
+    constexpr uint64_t kCovered = kSize - sizeof(uint32_t);
+    devicewindow::HeapArray<uint8_t> erased(kCovered, status);
+    if (erased.data() == nullptr) {
+        return false;
+    }
+    std::fill(erased.data(), erased.data() + kCovered, uint8_t{0xFF});
+    getWindow()->write(erased.data(), getBase(), kCovered, status);
+    return !status.isError();
+}
+
 void Map::setStorageMapVersion(const Version& version, tStatus& status) {
     put(kStorageMapVersion, 0, version, status);
 }

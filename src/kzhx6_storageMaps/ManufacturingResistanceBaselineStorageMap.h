@@ -102,6 +102,12 @@ public:
     // off part-way, is -240044.
     void checkStoredRecord(nKZVOLDS100::tStatus& status);
 
+    // Before an update: when the record in the window is torn (checkStoredRecord's -240044),
+    // replaces it in the window by an erased one (every byte but the checksum 0xFF), so that the
+    // update's commit cannot give a fresh checksum to what a failed commit left behind; true when
+    // it did. Other failures of the check are reported in the status.
+    bool eraseIfTorn(nKZVOLDS100::tStatus& status);
+
 private:
     template <class T>
     void put(uint32_t field, uint64_t index, const T& value, nKZVOLDS100::tStatus& status);

@@ -19,12 +19,12 @@ const ErrorLocation kLocation{"src/kzjsonlh/json.cpp", 20, "kzhx6", "jsonErrorsI
 using kztest::OwnedStatus;
 
 // A second buffer manager, so that "same callback" and "different callback" paths differ.
-bool otherGrow(Status* self, uint32_t size) {
+bool otherGrow(kzerr_Status* self, uint32_t size) {
     return Status::defaultGrow(self, size);
 }
 
 // A buffer manager that never grants memory.
-bool refusingGrow(Status*, uint32_t size) {
+bool refusingGrow(kzerr_Status*, uint32_t size) {
     return size == 0;
 }
 

@@ -17,6 +17,7 @@
 #include "deviceWindow/UserModeDeviceWindow.h"
 #include "kzdriver/StandinDriver.h"
 #include "kzhx6.h"
+#include "kzhx6/instrumentAPI/ResistanceBaselinesAPI.h"
 #include "kzhx6/session/InterfaceProxyFactory.h"
 #include "kzhx6/session/ResetToTopology.h"
 #include "kzhx6_storageMaps/ManufacturingResistanceBaselineStorageMap.h"
@@ -27,10 +28,10 @@ namespace {
 
 using namespace kzhx6test::codes;
 
+using kzhx6test::Baseline;
 using kzhx6test::CallerStatus;
 using kzhx6test::detailsOf;
 using kzhx6test::lastError;
-using kzhx6test::Baseline;
 using kzhx6test::readBaseline;
 
 constexpr int32_t kAlreadyOpen = static_cast<int32_t>(0xBFFA4001u);
@@ -284,15 +285,36 @@ TEST_P(BaselineRoundTripTest, ResistancesAreStoredAsWholeMilliohms) {
     const Baseline read = readBaseline(session.handle(), "k1_2", 2);
     EXPECT_EQ(read.status, 0);
     EXPECT_EQ(read.count, 9);
-    EXPECT_DOUBLE_EQ(read.ohms, GetParam().readBack);
+    // Whole milliohms read back as exactly the double nearest the decimal value.
+    EXPECT_EQ(read.ohms, GetParam().readBack);
     EXPECT_EQ(read.temperature, 21.5f);
 }
 
+// A whole number of milliohms written in decimal stores that number, also where the binary
+// product with 1000 falls just below it (1.001 gives 1000.99...); anything else is truncated.
 INSTANTIATE_TEST_SUITE_P(Values, BaselineRoundTripTest,
-                         testing::Values(StoredResistance{0.0015, 0.001},
+                         testing::Values(StoredResistance{1.001, 1.001}, StoredResistance{2.0, 2.0},
                                          StoredResistance{65.535, 65.535},
+                                         StoredResistance{0.0004, 0.0},
+                                         StoredResistance{1.0019999, 1.001},
+                                         StoredResistance{std::nextafter(1.002, 0.0), 1.001},
+                                         StoredResistance{0.0015, 0.001},
                                          StoredResistance{65.5359, 65.535},
                                          StoredResistance{0.0, 0.0}, StoredResistance{-1.0, 0.0}));
+
+// Every whole milliohm value, from its decimal form and from the double just below that.
+TEST(BaselineWriteTest, EveryWholeMilliohmValueStoresItselfAndJustBelowItTruncates) {
+    using kzhx6::ResistanceBaselinesAPI;
+    int mismatches = 0;
+    for (int n = 1; n <= 65535 && mismatches < 5; ++n) {
+        const double ohms = n / 1000.0;
+        if (ResistanceBaselinesAPI::milliohmsOf(ohms) != n ||
+            ResistanceBaselinesAPI::milliohmsOf(std::nextafter(ohms, 0.0)) != n - 1) {
+            ADD_FAILURE() << n << " milliohms";
+            ++mismatches;
+        }
+    }
+}
 
 TEST(BaselineWriteTest, SixtyFiveOhmsAndAboveOverflowTheStoredMilliohms) {
     SimulatedSession session;

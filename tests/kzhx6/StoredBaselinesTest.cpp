@@ -26,8 +26,8 @@
 
 namespace {
 
-using kzhx6test::lastError;
 using kzhx6test::Baseline;
+using kzhx6test::lastError;
 using kzhx6test::readBaseline;
 using kztest::eventually;
 using kztest::waitForExit;
@@ -195,8 +195,24 @@ TEST(StoredBaselinesTest, WritersInTwoProcessesKeepEachOthersRelays) {
     EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
 }
 
+// Contact 0 of each listed relay; counts and resistances in list order.
+int32_t writeBaselines(uint64_t session, const char* relays, const std::vector<int32_t>& counts,
+                       const std::vector<double>& ohms) {
+    const std::vector<int32_t> contacts(counts.size(), 0);
+    return kzhx6_writeResistanceBaselines(session, relays, contacts.data(), counts.data(),
+                                          ohms.data(), 20.0f, nullptr);
+}
+
+// What a relay without a stored baseline reads: the erased flash.
+void expectNoBaseline(const Baseline& read) {
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.count, -1);
+    EXPECT_DOUBLE_EQ(read.ohms, 65.535);
+}
+
 // The flash keeps the new record only up to relay 5's entry: a mix of the new and the old
-// record that must not read as values. A later write replaces the whole record.
+// record that must not read as values. A later write starts from an empty record, so neither
+// the failed call's value nor the one it was replacing comes back.
 TEST(StoredBaselinesTest, ATornWriteReadsAsAnErrorUntilAGoodWriteReplacesIt) {
     const ResetModule reset;
     uint64_t session = 0;
@@ -221,7 +237,45 @@ TEST(StoredBaselinesTest, ATornWriteReadsAsAnErrorUntilAGoodWriteReplacesIt) {
     const Baseline recovered = readBaseline(session, "K1_2", 0);
     EXPECT_EQ(recovered.status, 0);
     EXPECT_EQ(recovered.count, 17);
-    EXPECT_EQ(readBaseline(session, "K0_5", 0).status, 0);
+    EXPECT_DOUBLE_EQ(recovered.ohms, 0.017);
+    EXPECT_EQ(recovered.temperature, 20.0f);
+    expectNoBaseline(readBaseline(session, "K0_5", 0));
+    EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
+}
+
+// A two-relay write torn between its relays (relay 1's entry reaches the flash, relay 255's does
+// not), then another process stores a third relay: the record it commits holds no value of the
+// failed call, for either relay, in this process or any other.
+TEST(StoredBaselinesTest, AnotherProcessesWriteNeverSealsATornWrite) {
+    if (const char* setting = std::getenv(kWriterVariable)) {
+        std::_Exit(runWriter(setting));
+    }
+    const ResetModule reset;
+    uint64_t session = 0;
+    ASSERT_EQ(kzhx6_openSession(reset.path.c_str(), &session, nullptr), 0) << lastError(0);
+    kzdriver::ModuleControl module(reset.path);
+    ASSERT_EQ(writeBaselines(session, "K0_1,K3_63", {50, 60}, {0.5, 0.6}), 0) << lastError(session);
+
+    module.failNextFlashWrite(32 + 12 * 2);
+    EXPECT_EQ(writeBaselines(session, "K0_1,K3_63", {501, 601}, {0.501, 0.601}),
+              nKZVOLDS100::kzvolderr_ioError);
+    EXPECT_EQ(module.readFlash(0x1C000 + 32 + 12 * 1, 2), (std::vector<uint8_t>{501 & 0xFF, 1}));
+    EXPECT_EQ(readBaseline(session, "K0_1", 0).status, kzregitools::kNoChecksum);
+
+    Writer third(reset.path, "K1_2", 17,
+                 "StoredBaselinesTest.AnotherProcessesWriteNeverSealsATornWrite");
+    ASSERT_TRUE(third.reported('o'));
+    third.go();
+    EXPECT_EQ(third.exitCode(), 0);
+
+    for (const char* relay : {"K0_1", "K3_63"}) {
+        SCOPED_TRACE(relay);
+        expectNoBaseline(readBaseline(session, relay, 0));
+    }
+    const Baseline written = readBaseline(session, "K1_2", 0);
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.count, 17);
+    EXPECT_DOUBLE_EQ(written.ohms, 0.017);
     EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
 }
 

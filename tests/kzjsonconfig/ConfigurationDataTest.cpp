@@ -28,7 +28,7 @@ TEST(ConfigurationDataTest, ANewDocumentHoldsBothVersionsAndNoDevice) {
     EXPECT_EQ(compact(data.persistedRoot()),
               R"({"version":1,"oldest_compatible_version":1,"devices":{}})");
     EXPECT_EQ(compact(data.section(kVolatileStorage)), "{}");
-    EXPECT_EQ(data.section(static_cast<kzjsonconfig::JSONStorageLocation>(2)), nullptr);
+    EXPECT_EQ(compact(data.section(kPersistentStorage)), "{}");
     EXPECT_TRUE(data.deviceEntries().empty());
 }
 

@@ -44,17 +44,18 @@ bool initRecursiveMutex(pthread_mutex_t& mutex, const RecursiveMutexOptions& opt
     return attributes.configure(options) && pthread_mutex_init(&mutex, attributes.get()) == 0;
 }
 
-bool initMonotonicCondition(pthread_cond_t& condition) {
+bool initMonotonicCondition(pthread_cond_t& condition, bool* monotonic) {
     pthread_condattr_t attributes;
+    bool created = false;
     if (pthread_condattr_init(&attributes) == 0) {
-        const bool created = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0 &&
-                             pthread_cond_init(&condition, &attributes) == 0;
+        created = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0 &&
+                  pthread_cond_init(&condition, &attributes) == 0;
         pthread_condattr_destroy(&attributes);
-        if (created) {
-            return true;
-        }
     }
-    return pthread_cond_init(&condition, nullptr) == 0;
+    if (monotonic != nullptr) {
+        *monotonic = created;
+    }
+    return created || pthread_cond_init(&condition, nullptr) == 0;
 }
 
 }  // namespace osdep

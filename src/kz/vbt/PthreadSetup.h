@@ -20,8 +20,9 @@ struct RecursiveMutexOptions {
 bool initRecursiveMutex(pthread_mutex_t& mutex, const RecursiveMutexOptions& options = {});
 
 // Makes a condition variable whose timed waits run on the monotonic clock, or on the default
-// clock when that cannot be chosen; false when none could be made.
-bool initMonotonicCondition(pthread_cond_t& condition);
+// clock when that cannot be chosen (`monotonic`, when given, tells which); false when none could
+// be made.
+bool initMonotonicCondition(pthread_cond_t& condition, bool* monotonic = nullptr);
 
 }  // namespace osdep
 }  // namespace vbt

@@ -86,8 +86,23 @@ uint16_t ResistanceBaselinesAPI::milliohmsOf(double ohms) {
     if (!(ohms > 0.0)) {
         return 0;
     }
-    const double milliohms = ohms * 1000.0;
-    if (milliohms >= 65536.0) {
+    // Far above the range: the rounded product cannot be mistaken, and the cast below stays
+    // defined.
+    if (ohms * 1000.0 >= 65537.0) {
+        throw boost::numeric::positive_overflow();
+    }
+    // The rounded product may have been rounded up onto a whole number that the exact product
+    // lies below; fma's one rounding keeps the sign of ohms * 1000 - n and finds that case.
+    auto milliohms = static_cast<int64_t>(ohms * 1000.0);
+    if (std::fma(ohms, 1000.0, -static_cast<double>(milliohms)) < 0.0) {
+        --milliohms;
+    }
+    // A value written as a whole number of milliohms in decimal is the double nearest n / 1000,
+    // which may lie just below it: it stores n.
+    if (static_cast<double>(milliohms + 1) / 1000.0 == ohms) {
+        ++milliohms;
+    }
+    if (milliohms >= 65536) {
         throw boost::numeric::positive_overflow();
     }
     return static_cast<uint16_t>(milliohms);
@@ -147,6 +162,9 @@ void ResistanceBaselinesAPI::write(const char* relayList, const int32_t* relayCo
     {
         nKZVOLDS100::ThrowingStatus status;
         storagemap::StorageMapUpdate update(map_, status);
+        // A torn record holds values of a call that failed: this update starts from an erased
+        // record instead of sealing them with a fresh checksum.
+        map_.eraseIfTorn(status);
         for (size_t i = 0; i < relays.size() && !status.isError(); ++i) {
             const uint64_t entry = relays_.hardwareIdOf(relays[i]);
             map_.setRelayCounts(static_cast<uint32_t>(relayCounts[i]), entry, status);
@@ -155,7 +173,7 @@ void ResistanceBaselinesAPI::write(const char* relayList, const int32_t* relayCo
         map_.setTemperature(temperatureInDegCelsius, status);
         ::nKZVOLD000::AbsoluteTimestamp now{};
         map_.setTime(::nKZVOLD000::currentTimestamp(now), status);
-        // The whole record, so one commit rewrites every byte a torn earlier write left behind.
+        // The whole record, so one commit rewrites every byte of the record.
         update.commit(true, status);
     }
     // The lock guarded the record only: the switch state stays as it was.

@@ -34,11 +34,16 @@ public:
               int32_t* relayCounts, double* resistancesInOhms);
     // Checks every argument before it stores anything, then updates the map from what the module
     // holds (so baselines that another process committed survive) and commits the whole record.
+    // A record that a failed write left torn is not updated but started afresh from an erased
+    // one: after the commit every relay not written since reads as never written (count -1,
+    // 65.535 ohms), so no value of the failed call ever reads back as valid, in any process.
     void write(const char* relayList, const int32_t* relayContacts, const int32_t* relayCounts,
                const double* resistancesInOhms, float temperatureInDegCelsius);
 
-    // Milliohms of a resistance: 0 for 0 or less, truncated; 65536 or more fails as a bad
-    // numeric conversion (positive overflow).
+    // Milliohms of a resistance: 0 for 0 or less; a whole number of milliohms in decimal (the
+    // double nearest n / 1000, such as 1.001) gives n; any other value the exact product with
+    // 1000 truncated toward zero. 65536 or more fails as a bad numeric conversion (positive
+    // overflow).
     static uint16_t milliohmsOf(double ohms);
 
 private:

@@ -30,7 +30,8 @@ public:
 
 private:
     const Topology* topology_;
-    const RelayIndexMap* relays_;
+    // Kept with the other sources of the texts, though no text reads it yet.
+    [[maybe_unused]] const RelayIndexMap* relays_;
     const atat::StringRange<atat::CaseInsensitiveComparison>* topologyNames_;
     atut::Multiton<TopologyFactory>* topologyCache_;
 };

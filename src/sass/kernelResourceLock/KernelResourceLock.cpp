@@ -1,6 +1,9 @@
 #include "sass/kernelResourceLock/KernelResourceLock.h"
 
+#include <errno.h>
 #include <time.h>
+
+#include <chrono>
 
 #include "kz/vbt/PthreadSetup.h"
 #include "kzvold/StatusCodes.h"
@@ -24,18 +27,29 @@ private:
     pthread_mutex_t& mutex_;
 };
 
+// How long a waiter that lost the lock after its wake-up sleeps before it looks again while
+// releases wake nobody: short against the time a module takes to settle, long against the
+// cost of a wake-up.
+constexpr std::chrono::nanoseconds kLostWakeUpSleep = std::chrono::microseconds(100);
+
 }  // namespace
 
 KernelResourceLock::KernelResourceLock(tStatus& status) {
     if (status.isError()) {
         return;
     }
-    created_ = kz::vbt::osdep::initMonotonicCondition(condition_);
+    created_ = kz::vbt::osdep::initMonotonicCondition(condition_, &monotonic_);
     if (!created_) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
         return;
     }
-    mutexCreated_ = kz::vbt::osdep::initRecursiveMutex(mutex_);
+    // Not priority-inheriting: it guards a few instructions of bookkeeping, and a
+    // priority-inheriting mutex sends every contended lock and unlock, and every re-lock after a
+    // wait on the condition, through the kernel. The lock it serves is an event that nobody
+    // owns, so no priority would be inherited through it anyway.
+    kz::vbt::osdep::RecursiveMutexOptions options;
+    options.priorityInheritance = false;
+    mutexCreated_ = kz::vbt::osdep::initRecursiveMutex(mutex_, options);
     if (!mutexCreated_) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_softwareFaultVOLDInternalUseOnly);
         pthread_cond_destroy(&condition_);
@@ -104,13 +118,26 @@ void KernelResourceLock::acquire(tStatus& status) {
     ++waiters_;
     bool taken = false;
     int failure = 0;
+    // Whether this waiter was woken and still holds the pending wake-up.
+    bool woken = false;
     while (usable_ && failure == 0) {
         if (take()) {
             taken = true;
             break;
         }
-        failure = pthread_cond_wait(&condition_, &mutex_);
-        // Woken (or spuriously awake): the next release may wake a waiter again.
+        if (woken) {
+            // Woken, but a thread that did not wait took the lock first. The wake-up stays
+            // pending, so that releases wake nobody while this waiter looks again after a short
+            // sleep: waking it at every release would cost each hand-over a futex wake-up that
+            // comes to nothing, and two threads would spend most of their time on them.
+            failure = waitBriefly();
+        } else {
+            failure = pthread_cond_wait(&condition_, &mutex_);
+            woken = wakePending_;
+        }
+    }
+    if (woken) {
+        // The next release may wake a waiter again.
         wakePending_ = false;
     }
     --waiters_;
@@ -124,6 +151,20 @@ void KernelResourceLock::acquire(tStatus& status) {
     if (!taken) {
         KZVOLD_SET_STATUS(status, nKZVOLDS100::kzvolderr_osFault);
     }
+}
+
+int KernelResourceLock::waitBriefly() {
+    timespec deadline{};
+    if (clock_gettime(monotonic_ ? CLOCK_MONOTONIC : CLOCK_REALTIME, &deadline) != 0) {
+        return pthread_cond_wait(&condition_, &mutex_);
+    }
+    deadline.tv_nsec += kLostWakeUpSleep.count();
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_nsec -= 1000000000;
+        ++deadline.tv_sec;
+    }
+    const int result = pthread_cond_timedwait(&condition_, &mutex_, &deadline);
+    return result == ETIMEDOUT ? 0 : result;
 }
 
 void KernelResourceLock::release(tStatus& status) {

@@ -16,7 +16,9 @@ namespace sass {
 // release frees it and wakes one waiter only. It is not bound to a thread: any thread may release.
 // Every operation reports through the platform status and does nothing when it holds an error.
 // A free lock that nobody waits for is taken and given back without the mutex, which serves
-// waiting and waking.
+// waiting and waking. A woken waiter that finds the lock taken again keeps the wake-up pending
+// and looks again after a short sleep, so that a thread taking the lock back at once does not
+// wake it at every release.
 class KernelResourceLock : private boost::noncopyable {
 public:
     // A status that already holds an error, or a failure to make the condition variable
@@ -36,6 +38,9 @@ public:
     uint32_t waiting() const;
 
 private:
+    // Waits on the condition for a short while; 0 also when the time ran out.
+    int waitBriefly();
+
     // Takes a free lock; false when it is held.
     bool take() {
         bool free = true;
@@ -45,6 +50,7 @@ private:
     pthread_cond_t condition_{};
     mutable pthread_mutex_t mutex_{};
     bool mutexCreated_ = false;
+    bool monotonic_ = false;  // the condition measures waits on the monotonic clock
     bool autoReset_ = true;
     // Changed under the mutex, except that take() clears it and release sets it without.
     std::atomic<bool> signaled_{false};

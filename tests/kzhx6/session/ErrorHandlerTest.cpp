@@ -185,7 +185,7 @@ TEST_F(ErrorHandlerTest, TheBodyAndTheFrameHoldOneReferenceEach) {
 }
 
 // A caller in another deliverable: its record grows through its own buffer manager.
-bool foreignGrow(kzerr::Status* self, uint32_t size) {
+bool foreignGrow(kzerr_Status* self, uint32_t size) {
     if (size == 0) {
         std::free(self->json);
         self->json = nullptr;

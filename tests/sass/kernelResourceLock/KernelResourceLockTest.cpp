@@ -57,6 +57,32 @@ TEST(KernelResourceLockTest, ASecondAcquireWaitsForTheRelease) {
     EXPECT_TRUE(taken);
 }
 
+// The releasing thread takes the lock straight back, again and again, so that the waiter it
+// wakes finds it taken; later releases then wake nobody. The waiter still gets the lock once it
+// stays free, with no further release.
+TEST(KernelResourceLockTest, AWaiterThatLostTheLockAfterItsWakeUpStillGetsIt) {
+    tStatus status;
+    KernelResourceLock lock(status);
+    lock.acquire(status);
+    std::atomic<bool> taken{false};
+    std::thread waiter([&] {
+        tStatus own;
+        lock.acquire(own);
+        taken = own.code == 0;
+        lock.release(own);
+    });
+    waitUntil([&] { return lock.waiting() == 1; });
+    for (int round = 0; round < 200 && !taken; ++round) {
+        lock.release(status);
+        lock.acquire(status);
+    }
+    lock.release(status);
+    waiter.join();
+    EXPECT_TRUE(taken);
+    lock.acquire(status);
+    EXPECT_EQ(status.code, 0);
+}
+
 TEST(KernelResourceLockTest, InvalidatingWakesEveryWaiterWithNotUsable) {
     tStatus status;
     KernelResourceLock lock(status);
