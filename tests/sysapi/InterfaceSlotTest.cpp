@@ -19,7 +19,8 @@ template <class Interface, class Class, class Result, class... Args>
 void callSlot(Interface* object, size_t slot, Result (Class::*)(Args...)) {
     using Raw = Result (*)(Interface*, Args...);
     void** table = nullptr;
-    std::memcpy(&table, object, sizeof(table));
+    // The object's first word is its table's address.
+    std::memcpy(&table, static_cast<const void*>(object), sizeof(table));
     Raw raw = nullptr;
     std::memcpy(&raw, &table[slot], sizeof(raw));
     raw(object, std::remove_cv_t<std::remove_reference_t<Args>>{}...);

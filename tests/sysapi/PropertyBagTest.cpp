@@ -311,7 +311,7 @@ TEST_F(PropertyBag, AnswersItsFourIdentifiersWithOnePointer) {
 // of the binary boundary calls it.
 HRESULT callNoArgumentSlot(IUnknown* object, size_t slot) {
     void** table = nullptr;
-    std::memcpy(&table, object, sizeof(table));
+    std::memcpy(&table, static_cast<const void*>(object), sizeof(table));
     HRESULT (*operation)(IUnknown*) = nullptr;
     std::memcpy(&operation, &table[slot], sizeof(operation));
     return operation(object);

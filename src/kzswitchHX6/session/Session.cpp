@@ -27,7 +27,6 @@ namespace kzswitchhx6 {
 namespace {
 
 constexpr ViAttr kChannelCount = 1050203;
-constexpr ViAttr kIoResourceDescriptor = 1050304;
 constexpr ViAttr kInstrumentModel = 1050512;
 constexpr ViAttr kSpecificDriverRevision = 1050551;
 constexpr ViAttr kIsDebounced = 1250002;

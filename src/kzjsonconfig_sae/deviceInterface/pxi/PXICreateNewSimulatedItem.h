@@ -27,7 +27,8 @@ public:
 
 private:
     const ModelNameAndModelNumberMapperInterface* mapper_;
-    kzjsonconfig::PXIAliasFactory* aliasFactory_;
+    // Given by the factory; the simulated creation does not use it.
+    [[maybe_unused]] kzjsonconfig::PXIAliasFactory* aliasFactory_;
 };
 
 }  // namespace kzjsonconfig_sae
