@@ -33,6 +33,8 @@ private:
 using TestSession = CountedSession<0>;
 
 TEST(SessionRegistryTest, UnknownHandleThrowsAndLeavesTheRegistryUsable) {
+    // Outlives the registry, whose sessions count into it when they go.
+    std::atomic<int> destroyed{0};
     SessionRegistry<TestSession> registry;
     EXPECT_EQ(registry.findOrEmpty(7), nullptr);
     const kztest::RaisedError error = kztest::raisedBy([&] { registry.find(7); });
@@ -41,7 +43,6 @@ TEST(SessionRegistryTest, UnknownHandleThrowsAndLeavesTheRegistryUsable) {
     EXPECT_EQ(error.component, "kzswitchHX6");
     EXPECT_EQ(error.translator, "pqlator_kzSwitch");
 
-    std::atomic<int> destroyed{0};
     std::thread other([&] {
         registry.insert(7, std::make_shared<TestSession>(7, 2, destroyed));
         EXPECT_EQ(registry.find(7)->getLanguage(), 2);
@@ -51,8 +52,8 @@ TEST(SessionRegistryTest, UnknownHandleThrowsAndLeavesTheRegistryUsable) {
 }
 
 TEST(SessionRegistryTest, SecondInsertUnderOneHandleFailsAndKeepsTheFirst) {
-    SessionRegistry<TestSession> registry;
     std::atomic<int> destroyed{0};
+    SessionRegistry<TestSession> registry;
     const auto first = std::make_shared<TestSession>(5, 1, destroyed);
     registry.insert(5, first);
     auto second = std::make_shared<TestSession>(5, 2, destroyed);
