@@ -76,6 +76,11 @@ KZSYSAPI_EXPORT int32_t kzsysapistandin_instantiations(int32_t which) {
 
 KZSYSAPI_EXPORT void kzsysapistandin_failSearch(int32_t result) { faults().searchResult = result; }
 
+KZSYSAPI_EXPORT void kzsysapistandin_holdSearches(const char* gate) {
+    std::lock_guard<std::mutex> lock(faults().gateMutex);
+    faults().searchGate = gate != nullptr ? gate : "";
+}
+
 KZSYSAPI_EXPORT void kzsysapistandin_failTagRead(uint32_t tag, int32_t result) {
     faults().tagResult = 0;
     faults().failedTag = tag;

@@ -1,8 +1,13 @@
 // The framework object, its enumerators and plain objects. Of the framework's operations only
 // the search (4) and the empty bag (10) work; the others answer E_NOTIMPL, a registration after
 // noting its handler.
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "kzsysapi/Standin.h"
 #include "sysapix/InterfaceIds.h"
@@ -109,6 +114,7 @@ public:
         if (faults().searchResult != 0) {
             return faults().searchResult;
         }
+        passSearchGate();
         const Properties* wanted = propertiesOf(filter);
         if (scope == nullptr || mode != kSearchByProperties || wanted == nullptr) {
             return kzcom::kE_INVALIDARG;
@@ -211,5 +217,23 @@ IpqSysEnumUnknown* createEnumerator(std::vector<IUnknown*> objects) {
 }
 
 IUnknown* createPlainObject() { return CKZComObject<PlainObject>::create(); }
+
+void passSearchGate() {
+    std::string gate;
+    {
+        std::lock_guard<std::mutex> lock(faults().gateMutex);
+        gate = faults().searchGate;
+    }
+    if (gate.empty() || ::access(gate.c_str(), F_OK) != 0) {
+        return;
+    }
+    const std::string held = gate + ".held";
+    std::ofstream(held).close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::access(gate.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::unlink(held.c_str());
+}
 
 }  // namespace kzsysapistandin

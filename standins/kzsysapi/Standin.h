@@ -50,7 +50,11 @@ struct Faults {
     std::set<const void*> handlers;  // distinct notification handlers registered
     std::mutex filterMutex;
     Properties lastFilter;  // the filter of the last search, as the client sent it
+    std::mutex gateMutex;
+    std::string searchGate;  // searches wait while this file exists (none when empty)
 };
+// Waits while the search gate exists, with "<gate>.held" made meanwhile (at most 30 s).
+void passSearchGate();
 Faults& faults();
 
 // Counts the stand-in's live objects.

@@ -21,6 +21,10 @@ void kzsysapistandin_failInstantiate(int32_t which, int32_t result, int32_t time
 int32_t kzsysapistandin_instantiations(int32_t which);
 // Every search answers `result` while it is not 0.
 void kzsysapistandin_failSearch(int32_t result);
+// Every search of this process waits while the file `gate` exists (at most 30 s), with the file
+// "<gate>.held" made while it waits, so that another process can act while a caller is inside
+// a search. Null or "" lets searches through.
+void kzsysapistandin_holdSearches(const char* gate);
 // Every read of `tag` answers `result` while it is not 0.
 void kzsysapistandin_failTagRead(uint32_t tag, int32_t result);
 // Every bag's SetString of `tag` answers `result` while it is not 0.

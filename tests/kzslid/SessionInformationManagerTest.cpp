@@ -350,6 +350,7 @@ TEST_F(SessionManagerTest, AFailedAppendStopsTheListenerAgain) {
         const kzslid::ScopedLock token(*manager_, status_);
         const uint32_t corrupt = 0xFFFFFFF0u;
         std::memcpy(table_->segment().data(), &corrupt, sizeof corrupt);
+        table_->segment().commit(sizeof corrupt, status_);
     }
     record(kB, 7, {2, 1, 0, 2, 0});
     EXPECT_TRUE(status_.isError());
@@ -362,6 +363,7 @@ TEST_F(SessionManagerTest, AFailedAppendStopsTheListenerAgain) {
     const kzslid::ScopedLock token(*manager_, status_);
     const uint32_t empty = 0;
     std::memcpy(table_->segment().data(), &empty, sizeof empty);
+    table_->segment().commit(sizeof empty, status_);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(SessionTableSegment, SizeWordOutsideTheGrowthStepsIsCorrupt) {
             kzslid::ScopedLock locked(segment, status);
             kzslid::openSharedMemoryFile(4, "BadSizeGrowableSharedMemorySize", size, status);
             ASSERT_FALSE(status.isError()) << status.text();
-            putUInt32(static_cast<uint8_t*>(size.address), word);
+            EXPECT_TRUE(kzslid::writeSegment(size, &word, sizeof word, 0));
             kzslid::closeMapping(size);
         }
         OwnedStatus locking;

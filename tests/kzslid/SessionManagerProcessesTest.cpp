@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kzslid/ipc/ProcessChecker.h"
 #include "kzslid/session/SessionInformationManagerSingleton.h"
 #include "support/OwnedStatus.h"
 #include "support/Processes.h"

@@ -154,7 +154,7 @@ TEST(SharedState, SymbolicLinksInPlaceOfStateFilesAreRefused) {
     kzslid::SegmentMapping mapping;
     kzslid::openSharedMemoryFile(4096, "Linked", mapping, segmentStatus);
     EXPECT_EQ(segmentStatus.code, kOsFault);
-    EXPECT_EQ(mapping.address, nullptr);
+    EXPECT_EQ(mapping.fd, -1);
 
     EXPECT_EQ(readFile(target), "keep me");
     EXPECT_EQ(modeOf(target), 0600u);
@@ -236,8 +236,9 @@ TEST(SharedMemory, FirstOpenerCreatesAndLaterOpenersShare) {
             side.say("failed");
             std::_Exit(1);
         }
-        side.say(std::string(created ? "created " : "opened ") +
-                 static_cast<const char*>(mapping.address));
+        char text[64] = {};
+        kzslid::readSegment(mapping, text, sizeof text - 1, 0);
+        side.say(std::string(created ? "created " : "opened ") + text);
         kzslid::closeMapping(mapping);
         std::_Exit(0);
     }
@@ -249,11 +250,14 @@ TEST(SharedMemory, FirstOpenerCreatesAndLaterOpenersShare) {
     kzslid::FixedSizeSharedMemory segment("Old", 64, status);
     ASSERT_FALSE(status.isError()) << status.text();
     ASSERT_EQ(segment.size(), 64u);
-    const auto* bytes = static_cast<const char*>(segment.data());
-    EXPECT_EQ(std::string(bytes, 64), std::string(64, '\0'));
+    EXPECT_EQ(segment.data(), nullptr) << "readable without the lock";
     {
         kzslid::ScopedLock locked(segment, status);
+        const auto* bytes = static_cast<const char*>(segment.data());
+        EXPECT_EQ(std::string(bytes, 64), std::string(64, '\0'));
         std::strcpy(static_cast<char*>(segment.data()), "from A");
+        segment.commit(segment.size(), status);
+        ASSERT_FALSE(status.isError()) << status.text();
     }
     OwnedStatus asking;
     segment.requireSize(65, asking);
@@ -322,11 +326,14 @@ TEST(SharedMemory, GrowthIsSeenByTheOtherProcessAndForgottenByTheNextGeneration)
         {
             kzslid::ScopedLock locked(segment, status);
             std::strcpy(static_cast<char*>(segment.data()), "kept");
+            segment.commit(segment.size(), status);
             segment.requireSize(4097, status);
             ASSERT_FALSE(status.isError()) << status.text();
             EXPECT_EQ(segment.size(), 8192u);
             EXPECT_STREQ(static_cast<const char*>(segment.data()), "kept");
             std::strcpy(static_cast<char*>(segment.data()) + 5000, "grown by A");
+            segment.commit(segment.size(), status);
+            ASSERT_FALSE(status.isError()) << status.text();
         }
         peer.release();
         EXPECT_EQ(peer.next(), "8192 grown by A");

@@ -15,13 +15,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kzslid/DriverDirectories.h"
+#include "kzsysapi/StandinSysApi.h"
 #include "kzswitchHX6/DriverLibraryFixture.h"
 #include "support/OwnedStatus.h"
 #include "support/PipedChild.h"
+
+namespace {
+// Set in a forked child: it ends holding copies of its parent's open sessions, which are not its
+// to close, and which the leak check at exit would count as lost.
+volatile int childOfFork = 0;
+}  // namespace
+
+// Read by the leak checker at exit, where the sanitizers run; unused elsewhere.
+extern "C" int __lsan_is_turned_off() { return childOfFork; }
 
 namespace {
 
@@ -33,6 +45,7 @@ constexpr char kChildVariable[] = "KZ_SHARED_TABLE_CHILD";
 constexpr char kChildTest[] = "DriverTableChild.Acts";
 constexpr char kSecondResource[] = "PXI1Slot3";
 constexpr ViStatus kCorrupt = static_cast<ViStatus>(0xBFFA0013u);
+constexpr ViStatus kAlreadyOpen = static_cast<ViStatus>(0xBFFA4001u);
 // How long a child may take for what it has to do; a deadlock fails the test after it.
 constexpr auto kPatience = std::chrono::seconds(8);
 
@@ -46,6 +59,15 @@ fs::path tableFolder() {
 }
 
 constexpr char kTable[] = "kzSwitchHX6SessionRegistrationGrowableSharedMemory";
+
+// While this file exists, the device lookups of a child that was given it wait inside the
+// lookup; "<gate>.held" shows that one does.
+fs::path searchGate() { return tableFolder().parent_path().parent_path() / "searchGate"; }
+
+bool heldAtGate() {
+    return kztest::eventually(
+        [] { return fs::exists(searchGate().string() + ".held"); });
+}
 
 // A child process with two pipes: it reports lines through one and is held by the other.
 class Child : public kztest::PipedChild {
@@ -164,6 +186,117 @@ TEST_F(DriverSharedTableTest, AZombieOwnersModuleOpens) {
     EXPECT_EQ(keeper.exitCode(), 0);
 }
 
+// A process opens a module and forks; its child opens a session of its own, held inside the
+// device lookup (with the table lock), and ends with exit(), its static objects torn down. The
+// parent's simulated init waits for the child's, another process is still refused the parent's
+// module, and the parent still drives it.
+TEST_F(DriverSharedTableTest, AForkedChildEndingWithExitLeavesItsParentsModuleHeld) {
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        Child holder("forkThenHold");
+        EXPECT_EQ(holder.next(), "forked 0 serialised");
+        {
+            Child other("openModule");
+            EXPECT_EQ(other.next(), "init " + std::to_string(kAlreadyOpen));
+            EXPECT_EQ(other.exitCode(), 0);
+        }
+        holder.release();
+        EXPECT_EQ(holder.next(), "connect 0");
+        EXPECT_EQ(holder.exitCode(), 0);
+    }
+}
+
+// An init held inside the device lookup, with the table lock, while the contents file is cut or
+// replaced by a copy: the init ends without a signal, refused as a corrupt table, and its record
+// never lands in a file that no one else reads. Another process is admitted at most once.
+TEST_F(DriverSharedTableTest, AnInitHeldInTheLookupWhileTheTableIsCutOrReplacedIsRefused) {
+    const struct {
+        const char* what;
+        void (*damage)(const fs::path& contents);
+        ViStatus next;  // what the next opener gets while the refused process still lives
+    } cases[] = {
+        {"cut", [](const fs::path& contents) { fs::resize_file(contents, 16); }, kCorrupt},
+        {"replaced by a copy",
+         [](const fs::path& contents) {
+             const fs::path copy = contents.string() + ".copy";
+             fs::copy_file(contents, copy);
+             fs::rename(copy, contents);
+         },
+         VI_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(tableFolder());
+        std::ofstream(searchGate()).close();
+        Child held("heldInit");
+        ASSERT_TRUE(heldAtGate());
+        c.damage(tableFolder() / (std::string(kTable) + "Contents4096"));
+        fs::remove(searchGate());
+        EXPECT_EQ(held.next(), "init " + std::to_string(kCorrupt));
+        // The refused process still holds its view of the table.
+        Child next("holdThenInit");
+        EXPECT_EQ(next.next(), c.next == VI_SUCCESS ? "open" : "failed");
+        if (c.next == VI_SUCCESS) {
+            Child third("openModule");
+            EXPECT_EQ(third.next(), "init " + std::to_string(kAlreadyOpen));
+            EXPECT_EQ(third.exitCode(), 0);
+        }
+        next.release();
+        next.exitCode();
+        EXPECT_EQ(held.exitCode(), 0);
+    }
+}
+
+// One cut of the contents file at a random moment while 4 processes of 2 threads each open and
+// close sessions: every process ends by itself, none by a signal.
+TEST_F(DriverSharedTableTest, ACutAtARandomMomentUnderBusyProcessesEndsNoneBySignal) {
+    std::random_device seeder;
+    const unsigned seed = seeder();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(tableFolder());
+        std::vector<std::unique_ptr<Child>> busy;
+        for (int i = 0; i < 4; ++i) {
+            busy.push_back(std::make_unique<Child>("busy"));
+        }
+        for (auto& child : busy) {
+            ASSERT_EQ(child->next(), "started");
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 600)(random)));
+        std::error_code ignored;
+        fs::resize_file(tableFolder() / (std::string(kTable) + "Contents4096"),
+                        std::uniform_int_distribution<int>(0, 4095)(random), ignored);
+        for (auto& child : busy) {
+            EXPECT_EQ(child->next(), "done");
+            EXPECT_EQ(child->exitCode(), 0) << "a process ended by a signal or hung";
+        }
+    }
+}
+
+// A process whose init met a link in place of the state folder opens once a folder is there.
+TEST_F(DriverSharedTableTest, AProcessRefusedForALinkedStateFolderOpensOnceItIsAFolder) {
+    const fs::path state = tableFolder().parent_path();
+    const fs::path target = state.parent_path() / "linkTarget";
+    fs::remove_all(state);
+    fs::remove_all(target);
+    fs::create_directories(target);
+    fs::create_directory_symlink(target, state);
+    Child process("initTwice");
+    const std::string first = process.next();
+    EXPECT_NE(first, "init 0");
+    EXPECT_EQ(first.rfind("init ", 0), 0u) << first;
+    fs::remove(state);
+    fs::create_directories(state);
+    process.release();
+    EXPECT_EQ(process.next(), "init 0 0");
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(fs::is_empty(target));
+    fs::remove_all(target);
+}
+
 using ChildSide = kztest::PipedChildSide;
 
 ViStatus openModule(const char* name, ViSession* vi) {
@@ -224,6 +357,75 @@ void zombieOwner(const ChildSide& side) {
     kzSwitchHX6_close(keep);
 }
 
+// Opens the module and forks; the child opens the second module, held in its device lookup,
+// and ends with exit(). Reports "forked <child's exit code> serialised" when a simulated init
+// of this process waited for the child's init, and "connect <code>" once released.
+void forkThenHold(const ChildSide& side) {
+    ViSession vi = 0;
+    const ViStatus opened = openModule(kModuleResource, &vi);
+    if (opened != VI_SUCCESS) {
+        side.say("failed " + std::to_string(opened));
+        return;
+    }
+    std::ofstream(searchGate()).close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        childOfFork = 1;
+        kzsysapistandin_holdSearches(searchGate().c_str());
+        ViSession other = 0;
+        const ViStatus opened = openModule(kSecondResource, &other);
+        kzSwitchHX6_close(other);
+        std::exit(opened == VI_SUCCESS ? 0 : 2);
+    }
+    if (child < 0 || !heldAtGate()) {
+        side.say("child never held");
+        std::_Exit(1);
+    }
+    std::atomic<bool> done{false};
+    std::thread simulated([&] {
+        ViSession session = 0;
+        openSimulated(&session);
+        kzSwitchHX6_close(session);
+        done = true;
+    });
+    // Held by the child's table lock; a lock that does not exclude lets it through at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    fs::remove(searchGate());
+    simulated.join();
+    side.say("forked " + std::to_string(kztest::waitForExit(child)) +
+             (waited ? " serialised" : " overlapped"));
+    side.waitForParent();
+    side.say("connect " + std::to_string(kzSwitchHX6_Connect(vi, const_cast<ViChar*>("ch0"),
+                                                             const_cast<ViChar*>("com0"))));
+    kzSwitchHX6_close(vi);
+}
+
+// Two threads open and close sessions for about a second: a module each and a simulated one.
+void busy(const ChildSide& side) {
+    side.say("started");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::vector<std::thread> threads;
+    for (const char* module : {kModuleResource, kSecondResource}) {
+        threads.emplace_back([module, until] {
+            while (std::chrono::steady_clock::now() < until) {
+                ViSession vi = 0;
+                if (openModule(module, &vi) == VI_SUCCESS) {
+                    kzSwitchHX6_close(vi);
+                }
+                ViSession simulated = 0;
+                if (openSimulated(&simulated) == VI_SUCCESS) {
+                    kzSwitchHX6_close(simulated);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    side.say("done");
+}
+
 TEST(DriverTableChild, Acts) {
     const char* value = std::getenv(kChildVariable);
     if (value == nullptr) {
@@ -253,6 +455,25 @@ TEST(DriverTableChild, Acts) {
         lockOrder(side, side.part == "lockOrderReopen");
     } else if (side.part == "zombieOwner") {
         zombieOwner(side);
+    } else if (side.part == "forkThenHold") {
+        forkThenHold(side);
+    } else if (side.part == "heldInit") {
+        kzsysapistandin_holdSearches(searchGate().c_str());
+        side.say("init " + std::to_string(openModule(kModuleResource, &vi)));
+        side.waitForParent();
+        kzSwitchHX6_close(vi);
+    } else if (side.part == "busy") {
+        busy(side);
+    } else if (side.part == "initTwice") {
+        ViSession simulated = 0;
+        side.say("init " + std::to_string(openModule(kModuleResource, &vi)));
+        kzSwitchHX6_close(vi);
+        side.waitForParent();
+        const ViStatus module = openModule(kModuleResource, &vi);
+        side.say("init " + std::to_string(module) + " " +
+                 std::to_string(openSimulated(&simulated)));
+        kzSwitchHX6_close(vi);
+        kzSwitchHX6_close(simulated);
     }
     std::exit(0);
 }

@@ -82,13 +82,23 @@ uint32_t CrossProcessAutoCloseSharedObjectsInterface::state(kzerr::Status& statu
     if (status.isError()) {
         return kChannelStop;
     }
+    const void* word = sharedMemory().data();
+    if (word == nullptr) {
+        return kChannelStop;
+    }
     uint32_t value = 0;
-    std::memcpy(&value, sharedMemory().data(), sizeof value);
+    std::memcpy(&value, word, sizeof value);
     return value;
 }
 
-void CrossProcessAutoCloseSharedObjectsInterface::setState(uint32_t state) {
-    std::memcpy(sharedMemory().data(), &state, sizeof state);
+void CrossProcessAutoCloseSharedObjectsInterface::setState(uint32_t state,
+                                                           kzerr::Status& status) {
+    void* word = sharedMemory().data();
+    if (status.isError() || word == nullptr) {
+        return;
+    }
+    std::memcpy(word, &state, sizeof state);
+    sharedMemory().commit(sizeof state, status);
 }
 
 void drainSemaphore(SemaphoreInterface& semaphore) {

@@ -44,9 +44,11 @@ public:
     virtual SemaphoreInterface& semaphore() = 0;
     virtual SemaphoreInterface& reciprocalSemaphore() = 0;
 
-    // Under the segment's lock. Reading with an error in the status yields kChannelStop.
+    // Under the segment's lock. Reading with an error in the status, or without the lock,
+    // yields kChannelStop.
     uint32_t state(kzerr::Status& status);
-    void setState(uint32_t state);
+    // Written through to the segment's file.
+    void setState(uint32_t state, kzerr::Status& status);
 };
 
 // Created by whoever opens them first and named after the session handle and the writer's

@@ -128,7 +128,7 @@ void AutoCloseManager::startListening(const SessionKey& key, kzerr::Status& stat
             if (channel) {
                 const ScopedLock stateLocked(channel->sharedMemory(), own);
                 if (stateLocked.locked()) {
-                    channel->setState(kChannelStop);
+                    channel->setState(kChannelStop, own);
                 }
             }
             reportCode(status, nKZVOLDS100::kzvolderr_osFault, "kzvolderr_osFault", __LINE__);

@@ -17,7 +17,10 @@ bool CrossProcessAutoCloseThreadSignaller::requestClose(kzerr::Status& status) {
         }
         // A late answer to an earlier request would pass for this one's.
         drainSemaphore(channel_->reciprocalSemaphore());
-        channel_->setState(kChannelCloseRequested);
+        channel_->setState(kChannelCloseRequested, status);
+        if (status.isError()) {
+            return false;
+        }
         channel_->semaphore().post();
     }
     return channel_->reciprocalSemaphore().timedWait(timeoutMilliseconds_, status);
@@ -36,7 +39,10 @@ bool CrossProcessAutoCloseThreadSignaller::stop(kzerr::Status& status) {
         if (was != kChannelCloseRequested && was != kChannelListening) {
             return false;
         }
-        channel_->setState(kChannelStop);
+        channel_->setState(kChannelStop, status);
+        if (status.isError()) {
+            return false;
+        }
         if (was == kChannelCloseRequested) {
             // A close is under way, possibly in this very thread: waiting could deadlock.
             return false;

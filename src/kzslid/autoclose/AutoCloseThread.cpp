@@ -50,7 +50,10 @@ std::unique_ptr<CrossProcessAutoCloseThreadInterface> CrossProcessAutoCloseThrea
         }
         // A request left by one that timed out would wake the new listener at once.
         drainSemaphore(channel->semaphore());
-        channel->setState(kChannelListening);
+        channel->setState(kChannelListening, status);
+        if (status.isError()) {
+            return nullptr;
+        }
     }
     return std::make_unique<CrossProcessAutoCloseThread>(std::move(channel), key.sessionHandle(),
                                                          callback_);

@@ -393,6 +393,7 @@ void SessionInformationManager::clearLinkedSession(const ScopedLock&, uint32_t s
                 return Visit::next;
             }
             put(r + record::kLinkedSession, record::kNoLinkedSession);
+            table_.commit(r + record::kLinkedSession, sizeof(uint32_t), status);
             return Visit::stop;
         },
         status);

@@ -47,7 +47,8 @@ void reportOsFault(int error, kzerr::Status& status, int line) {
 
 }  // namespace
 
-MutexCrossProcess::MutexCrossProcess(const char* name, kzerr::Status& status) {
+MutexCrossProcess::MutexCrossProcess(const char* name, kzerr::Status& status)
+    : builder_(::getpid()) {
     if (status.isError()) {
         return;
     }
@@ -97,8 +98,8 @@ void MutexCrossProcess::lock(kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    if (!(ownerValid_.load() && ::pthread_equal(owner_.load(), ::pthread_self()) != 0)) {
-        if (!mutexBuilt_ || fd_ < 0) {
+    if (!heldByCaller()) {
+        if (!mutexBuilt_ || fd_ < 0 || ::getpid() != builder_) {
             reportOsFault(EBADF, status, __LINE__);
             return;
         }
@@ -121,6 +122,10 @@ void MutexCrossProcess::lock(kzerr::Status& status) {
 }
 
 void MutexCrossProcess::unlock() {
+    // Only the holder: a scope whose relock failed must not release another thread's hold.
+    if (!heldByCaller()) {
+        return;
+    }
     const uint32_t count = count_.load();
     if (count == 0) {
         return;
@@ -132,11 +137,17 @@ void MutexCrossProcess::unlock() {
     count_.fetch_sub(1);
     ownerValid_.store(false);
     owner_.store(pthread_t{});
-    int result = 0;
-    do {
-        result = ::flock(fd_, LOCK_UN);
-    } while (result != 0 && errno == EINTR);
+    if (::getpid() == builder_) {
+        int result = 0;
+        do {
+            result = ::flock(fd_, LOCK_UN);
+        } while (result != 0 && errno == EINTR);
+    }
     ::pthread_mutex_unlock(&mutex_);
+}
+
+bool MutexCrossProcess::heldByCaller() const {
+    return ownerValid_.load() && ::pthread_equal(owner_.load(), ::pthread_self()) != 0;
 }
 
 }  // namespace kzslid

@@ -1,5 +1,6 @@
 #include "kzslid/shared/SessionInformationTable.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "kzslid/shared/SessionInformationRecord.h"
@@ -29,6 +30,7 @@ SessionInformationTable::SessionInformationTable(std::unique_ptr<SharedMemoryInt
         segment_->requireSize(kUsedWord, status);
         if (!status.isError()) {
             setUsed(bytesOf(*segment_), 0);
+            segment_->commit(kUsedWord, status);
         }
     }
 }
@@ -39,7 +41,12 @@ uint8_t* SessionInformationTable::checkedEnd(kzerr::Status& status) {
     }
     uint8_t* data = bytesOf(*segment_);
     const size_t size = segment_->size();
-    if (data == nullptr || size < kUsedWord) {
+    if (data == nullptr) {
+        // Not held by this thread (a relock that failed): nothing is read or written.
+        reportSegmentFault(status, ENOLCK, __LINE__);
+        return nullptr;
+    }
+    if (size < kUsedWord) {
         reportCorruptTable(status, __LINE__);
         return nullptr;
     }
@@ -110,6 +117,7 @@ void SessionInformationTable::append(const uint8_t* record, kzerr::Status& statu
         return;
     }
     setUsed(data, static_cast<uint32_t>(grown));
+    segment_->commit(kUsedWord + static_cast<size_t>(grown), status);
 }
 
 uint8_t* SessionInformationTable::erase(uint8_t* position, kzerr::Status& status) {
@@ -129,8 +137,19 @@ uint8_t* SessionInformationTable::erase(uint8_t* position, kzerr::Status& status
     }
     const uint32_t length = readUInt32(position + record::kLength);
     std::memmove(position, position + length, static_cast<size_t>(end - position) - length);
-    setUsed(data, readUInt32(data) - length);
+    const uint32_t used = readUInt32(data) - length;
+    setUsed(data, used);
+    segment_->commit(kUsedWord + used, status);
     return position;
+}
+
+void SessionInformationTable::commit(const uint8_t* changed, size_t length,
+                                     kzerr::Status& status) {
+    uint8_t* const data = bytesOf(*segment_);
+    if (status.isError() || data == nullptr || changed < data) {
+        return;
+    }
+    segment_->commit(static_cast<size_t>(changed - data) + length, status);
 }
 
 }  // namespace kzslid

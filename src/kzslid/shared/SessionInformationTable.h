@@ -13,9 +13,10 @@ namespace kzslid {
 inline constexpr char kSessionTableSegment[] = "kzSwitchHX6SessionRegistration";
 
 // Every open driver session of the machine, one record each, back to back behind a uint32
-// count of used bytes. All operations run with the table's lock held and take no lock
-// themselves. The table is checked before every use: a table failing a check is corrupt
-// (0xBFFA0013) and nothing more is walked or moved.
+// count of used bytes. All operations run with the table's lock held by the calling thread and
+// take no lock themselves; without it they read and write nothing (-52008). The table is checked
+// before every use: a table failing a check is corrupt (0xBFFA0013) and nothing more is walked
+// or moved. append and erase write their change through to the file.
 class SessionInformationTable : public LockableInterface {
 public:
     struct Range {
@@ -36,6 +37,8 @@ public:
     // Removes the record at position; returns position, which now holds the record that
     // followed or is the end. On an error, the end (null when the table is corrupt).
     uint8_t* erase(uint8_t* position, kzerr::Status& status);
+    // Writes through a change of length bytes that the caller made at changed, inside a record.
+    void commit(const uint8_t* changed, size_t length, kzerr::Status& status);
 
     SharedMemoryInterface& segment() { return *segment_; }
 

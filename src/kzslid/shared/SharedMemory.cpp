@@ -3,13 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ScopedStatus.h"
@@ -83,7 +84,7 @@ bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mappi
         }
         return false;
     }
-    // A link in place of the file would aim the mapping and the chmod at its target.
+    // A link in place of the file would aim the writes and the chmod at its target.
     const int fd = ::openat(directory.fd(), name,
                             O_RDWR | O_NOFOLLOW | O_CLOEXEC | (mayCreate ? O_CREAT : 0),
                             kSharedFileMode);
@@ -104,8 +105,8 @@ bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mappi
         ::close(fd);
         return false;
     };
-    // Every user keeps a shared flock while mapped: an exclusive one succeeds only when no
-    // process has the file mapped. Only then may this caller give the file its length.
+    // Every user keeps a shared flock while it holds the file open: an exclusive one succeeds
+    // only when no process has it. Only then may this caller give the file its length.
     bool created = false;
     if (mayCreate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         created = true;
@@ -114,7 +115,6 @@ bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mappi
         }
         retryFlock(fd, LOCK_UN);
     } else {
-        // Touching a page beyond the end of the file would be SIGBUS.
         struct stat info {};
         if (::fstat(fd, &info) != 0) {
             return fail(errno, __LINE__);
@@ -125,44 +125,81 @@ bool openSharedMemoryFile(size_t length, const char* name, SegmentMapping& mappi
             return false;
         }
     }
-    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         return fail(errno, __LINE__);
     }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        const int error = errno;
-        ::munmap(address, length);
-        return fail(error, __LINE__);
-    }
     mapping.fd = fd;
-    mapping.address = address;
     mapping.length = length;
+    mapping.opener = ::getpid();
     return created;
 }
 
 bool isStillMapped(const StateDirectory& directory, const char* name,
                    const SegmentMapping& mapping) {
-    if (mapping.address == nullptr) {
+    if (mapping.fd < 0) {
         return false;
     }
     struct stat atPath {};
-    struct stat mapped {};
+    struct stat held {};
     if (::fstatat(directory.fd(), name, &atPath, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(mapping.fd, &mapped) != 0) {
+        ::fstat(mapping.fd, &held) != 0) {
         return false;
     }
-    return atPath.st_dev == mapped.st_dev && atPath.st_ino == mapped.st_ino &&
-           static_cast<uint64_t>(mapped.st_size) >= mapping.length;
+    return atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino &&
+           static_cast<uint64_t>(held.st_size) >= mapping.length;
 }
 
 void closeMapping(SegmentMapping& mapping) {
-    if (mapping.address == nullptr && mapping.length == 0) {
+    if (mapping.fd < 0) {
         return;
     }
-    ::munmap(mapping.address, mapping.length);
-    retryFlock(mapping.fd, LOCK_UN);
+    // Closing the descriptor alone leaves the flock to the other holders of the description.
+    if (mapping.opener == ::getpid()) {
+        retryFlock(mapping.fd, LOCK_UN);
+    }
     ::close(mapping.fd);
     mapping = SegmentMapping{};
+}
+
+bool readSegment(const SegmentMapping& mapping, void* bytes, size_t length, size_t offset) {
+    auto* at = static_cast<uint8_t*>(bytes);
+    while (length > 0) {
+        const ssize_t got = ::pread(mapping.fd, at, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got == 0) {
+                errno = 0;
+            }
+            return false;
+        }
+        at += got;
+        offset += static_cast<size_t>(got);
+        length -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool writeSegment(const SegmentMapping& mapping, const void* bytes, size_t length,
+                  size_t offset) {
+    const auto* at = static_cast<const uint8_t*>(bytes);
+    while (length > 0) {
+        const ssize_t put = ::pwrite(mapping.fd, at, length, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            if (put == 0) {
+                errno = 0;
+            }
+            return false;
+        }
+        at += put;
+        offset += static_cast<size_t>(put);
+        length -= static_cast<size_t>(put);
+    }
+    return true;
 }
 
 FixedSizeSharedMemory::FixedSizeSharedMemory(const char* name, size_t size,
@@ -179,7 +216,13 @@ FixedSizeSharedMemory::FixedSizeSharedMemory(const char* name, size_t size,
         file_ = base + "SharedMemory";
         const ScopedLock locked(*lock_, status);
         if (locked.locked() && openSharedMemoryFile(size, file_.c_str(), mapping_, status)) {
-            std::memset(mapping_.address, 0, mapping_.length);
+            const std::vector<uint8_t> zeros(size, 0);
+            if (!writeSegment(mapping_, zeros.data(), size, 0)) {
+                reportSegmentFault(status, errno, __LINE__);
+            }
+        }
+        if (status.isError()) {
+            closeMapping(mapping_);
         }
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
@@ -195,21 +238,46 @@ FixedSizeSharedMemory::~FixedSizeSharedMemory() {
     closeMapping(mapping_);
 }
 
+bool FixedSizeSharedMemory::stillOurs(kzerr::Status& status) {
+    StateDirectory directory;
+    if (!directory.open("shm", false, status)) {
+        if (!status.isError()) {
+            reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
+        }
+        return false;
+    }
+    if (!isStillMapped(directory, file_.c_str(), mapping_)) {
+        reportSegmentFault(status, 0, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void FixedSizeSharedMemory::load(kzerr::Status& status) {
+    // A file removed, replaced or cut short by another process: what it holds is nobody's.
+    if (!stillOurs(status)) {
+        return;
+    }
+    copy_.resize(mapping_.length);
+    if (!readSegment(mapping_, copy_.data(), copy_.size(), 0)) {
+        reportSegmentFault(status, errno, __LINE__);
+        return;
+    }
+    loaded_ = true;
+}
+
 void FixedSizeSharedMemory::lock(kzerr::Status& status) {
-    if (!lock_) {
+    if (!lock_ || status.isError()) {
         return;
     }
     lock_->lock(status);
-    if (status.isError() || mapping_.address == nullptr) {
+    if (status.isError() || lock_->depth() != 1 || mapping_.fd < 0) {
         return;
     }
-    // A file removed, replaced or cut short by another process: reading the mapping could be
-    // SIGBUS, and writing it would reach nobody.
-    StateDirectory directory;
-    if (directory.open("shm", false, status) && !isStillMapped(directory, file_.c_str(), mapping_)) {
-        reportSegmentFault(status, 0, __LINE__);
-    } else if (!status.isError() && directory.fd() < 0) {
-        reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
+    try {
+        load(status);
+    } catch (const std::bad_alloc&) {
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }
     if (status.isError()) {
         lock_->unlock();
@@ -217,12 +285,20 @@ void FixedSizeSharedMemory::lock(kzerr::Status& status) {
 }
 
 void FixedSizeSharedMemory::unlock() {
-    if (lock_) {
-        lock_->unlock();
+    if (!lock_) {
+        return;
     }
+    if (lock_->heldByCaller() && lock_->depth() == 1) {
+        loaded_ = false;
+    }
+    lock_->unlock();
 }
 
 bool FixedSizeSharedMemory::isLocked() { return lock_ && lock_->isLocked(); }
+
+void* FixedSizeSharedMemory::data() {
+    return loaded_ && lock_->heldByCaller() ? copy_.data() : nullptr;
+}
 
 void FixedSizeSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.isError() || bytes <= mapping_.length) {
@@ -233,6 +309,22 @@ void FixedSizeSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.setError(static_cast<int32_t>(nKZVOLDS100::kzvolderr_featureUnsupported),
                         location)) {
         kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status);
+    }
+}
+
+void FixedSizeSharedMemory::commit(size_t bytes, kzerr::Status& status) {
+    if (status.isError()) {
+        return;
+    }
+    if (data() == nullptr) {
+        reportSegmentFault(status, ENOLCK, __LINE__);
+        return;
+    }
+    if (!stillOurs(status)) {
+        return;
+    }
+    if (!writeSegment(mapping_, copy_.data(), std::min(bytes, copy_.size()), 0)) {
+        reportSegmentFault(status, errno, __LINE__);
     }
 }
 
@@ -255,19 +347,23 @@ GrowableSharedMemory::GrowableSharedMemory(const char* name, kzerr::Status& stat
             return;
         }
         if (created) {
-            // Nobody maps the size file. The table starts afresh, whatever an earlier generation
-            // of users left, unless another process still maps a contents file of it: then the
-            // size file was removed under that process, and its records are not ours to drop.
+            // Nobody holds the size file. The table starts afresh, whatever an earlier
+            // generation of users left, unless another process still holds a contents file of
+            // it: then the size file was removed under that process, and its records are not
+            // ours to drop.
             if (contentsInUse(status)) {
                 reportCorruptTable(status, __LINE__);
             } else {
                 const size_t n = contentsSizeFor(0, status);
-                if (createContents(n, contents_, status)) {
-                    setSizeWord(static_cast<uint32_t>(n));
+                if (createContents(n, {}, contents_, status)) {
+                    writeSizeWord(static_cast<uint32_t>(n), status);
                 }
             }
         } else {
-            const uint32_t current = sizeWord();
+            uint32_t current = 0;
+            if (!readSizeWord(current, status)) {
+                return;
+            }
             if (!isContentsSize(current)) {
                 reportCorruptTable(status, __LINE__);
             } else {
@@ -304,14 +400,23 @@ std::string GrowableSharedMemory::contentsPrefix() const {
     return name_ + "GrowableSharedMemoryContents";
 }
 
-uint32_t GrowableSharedMemory::sizeWord() const {
-    uint32_t value = 0;
-    std::memcpy(&value, size_.address, sizeof value);
-    return value;
+bool GrowableSharedMemory::readSizeWord(uint32_t& value, kzerr::Status& status) const {
+    if (!readSegment(size_, &value, sizeof value, 0)) {
+        // errno 0: the file was cut short under the lock.
+        if (errno == 0) {
+            reportCorruptTable(status, __LINE__);
+        } else {
+            reportSegmentFault(status, errno, __LINE__);
+        }
+        return false;
+    }
+    return true;
 }
 
-void GrowableSharedMemory::setSizeWord(uint32_t value) {
-    std::memcpy(size_.address, &value, sizeof value);
+void GrowableSharedMemory::writeSizeWord(uint32_t value, kzerr::Status& status) {
+    if (!status.isError() && !writeSegment(size_, &value, sizeof value, 0)) {
+        reportSegmentFault(status, errno, __LINE__);
+    }
 }
 
 bool GrowableSharedMemory::openContents(size_t length, SegmentMapping& mapping,
@@ -325,25 +430,34 @@ bool GrowableSharedMemory::openContents(size_t length, SegmentMapping& mapping,
     return !status.isError();
 }
 
-bool GrowableSharedMemory::createContents(size_t length, SegmentMapping& mapping,
-                                          kzerr::Status& status) {
+bool GrowableSharedMemory::createContents(size_t length, const std::vector<uint8_t>& bytes,
+                                          SegmentMapping& mapping, kzerr::Status& status) {
     bool created = false;
     try {
         created = openSharedMemoryFile(length, contentsFile(length).c_str(), mapping, status);
+        if (status.isError()) {
+            return false;
+        }
+        if (!created) {
+            // Another process holds a file of that size already, though the size word never
+            // named it to this one: the table is not what this process believes.
+            closeMapping(mapping);
+            reportCorruptTable(status, __LINE__);
+            return false;
+        }
+        // Contents an earlier generation left are discarded.
+        std::vector<uint8_t> whole(length, 0);
+        std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), length), whole.begin());
+        if (!writeSegment(mapping, whole.data(), whole.size(), 0)) {
+            reportSegmentFault(status, errno, __LINE__);
+            closeMapping(mapping);
+            return false;
+        }
     } catch (const std::bad_alloc&) {
-        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
-    }
-    if (status.isError()) {
-        return false;
-    }
-    if (!created) {
-        // Another process maps a file of that size already, though the size word never named
-        // it to this one: the table is not what this process believes.
         closeMapping(mapping);
-        reportCorruptTable(status, __LINE__);
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
         return false;
     }
-    std::memset(mapping.address, 0, mapping.length);
     return true;
 }
 
@@ -388,16 +502,16 @@ void GrowableSharedMemory::lock(kzerr::Status& status) {
     if (status.isError()) {
         return;
     }
-    if (!lock_ || size_.address == nullptr) {
+    if (!lock_ || size_.fd < 0) {
         reportSegmentFault(status, 0, __LINE__);
         return;
     }
     lock_->lock(status);
-    if (status.isError()) {
+    if (status.isError() || lock_->depth() != 1) {
         return;
     }
     try {
-        checkFiles(status);
+        load(status);
     } catch (const std::bad_alloc&) {
         status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
     }
@@ -406,13 +520,12 @@ void GrowableSharedMemory::lock(kzerr::Status& status) {
     }
 }
 
-void GrowableSharedMemory::checkFiles(kzerr::Status& status) {
-    // Another process may have removed, replaced or truncated the files since this one last
-    // looked; reading a mapping beyond its file's end would be SIGBUS.
+bool GrowableSharedMemory::checkFiles(kzerr::Status& status) {
+    // Another process may have removed, replaced or cut the files since this one last looked.
     StateDirectory directory;
     directory.open("shm", false, status);
     if (status.isError()) {
-        return;
+        return false;
     }
     if (directory.fd() < 0) {
         if (directory.error() == ENOENT) {
@@ -420,49 +533,108 @@ void GrowableSharedMemory::checkFiles(kzerr::Status& status) {
         } else {
             reportStateDirectoryFault(status, directory.path(), directory.error(), __LINE__);
         }
-        return;
+        return false;
     }
-    if (!isStillMapped(directory, sizeFile().c_str(), size_)) {
+    if (!isStillMapped(directory, sizeFile().c_str(), size_) ||
+        !isStillMapped(directory, contentsFile(contents_.length).c_str(), contents_)) {
         reportCorruptTable(status, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void GrowableSharedMemory::load(kzerr::Status& status) {
+    uint32_t current = 0;
+    if (!readSizeWord(current, status)) {
         return;
     }
-    const uint32_t current = sizeWord();
-    if (current == contents_.length) {
-        if (!isStillMapped(directory, contentsFile(current).c_str(), contents_)) {
+    if (current != contents_.length) {
+        if (!isContentsSize(current)) {
             reportCorruptTable(status, __LINE__);
+            return;
+        }
+        // Another process grew the segment since this one last looked.
+        closeMapping(contents_);
+        if (!openContents(current, contents_, status)) {
+            return;
+        }
+    }
+    if (!checkFiles(status)) {
+        return;
+    }
+    copy_.resize(contents_.length);
+    if (!readSegment(contents_, copy_.data(), copy_.size(), 0)) {
+        if (errno == 0) {
+            reportCorruptTable(status, __LINE__);
+        } else {
+            reportSegmentFault(status, errno, __LINE__);
         }
         return;
     }
-    if (!isContentsSize(current)) {
-        reportCorruptTable(status, __LINE__);
-        return;
-    }
-    // Another process grew the segment since this one last looked.
-    closeMapping(contents_);
-    openContents(current, contents_, status);
+    loaded_ = true;
 }
 
 void GrowableSharedMemory::unlock() {
-    if (lock_) {
-        lock_->unlock();
+    if (!lock_) {
+        return;
     }
+    if (lock_->heldByCaller() && lock_->depth() == 1) {
+        loaded_ = false;
+    }
+    lock_->unlock();
 }
 
 bool GrowableSharedMemory::isLocked() { return lock_ && lock_->isLocked(); }
+
+void* GrowableSharedMemory::data() {
+    return loaded_ && lock_->heldByCaller() ? copy_.data() : nullptr;
+}
 
 void GrowableSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.isError() || bytes <= contents_.length) {
         return;
     }
-    const size_t grown = contentsSizeFor(bytes, status);
-    SegmentMapping next;
-    if (!createContents(grown, next, status)) {
+    if (data() == nullptr) {
+        reportSegmentFault(status, ENOLCK, __LINE__);
         return;
     }
-    std::memcpy(next.address, contents_.address, contents_.length);
+    const size_t grown = contentsSizeFor(bytes, status);
+    if (status.isError() || !checkFiles(status)) {
+        return;
+    }
+    SegmentMapping next;
+    // The new file is whole before the size word names it.
+    if (!createContents(grown, copy_, next, status)) {
+        return;
+    }
+    writeSizeWord(static_cast<uint32_t>(grown), status);
+    if (status.isError()) {
+        closeMapping(next);
+        return;
+    }
     closeMapping(contents_);
-    setSizeWord(static_cast<uint32_t>(grown));
     contents_ = next;
+    copy_.resize(grown, 0);
+}
+
+void GrowableSharedMemory::commit(size_t bytes, kzerr::Status& status) {
+    if (status.isError()) {
+        return;
+    }
+    if (data() == nullptr) {
+        reportSegmentFault(status, ENOLCK, __LINE__);
+        return;
+    }
+    // Written only into the files that the table's paths still name; checked again after the
+    // write, since a replacement while it ran would have taken the bytes with the old file.
+    if (!checkFiles(status)) {
+        return;
+    }
+    if (!writeSegment(contents_, copy_.data(), std::min(bytes, copy_.size()), 0)) {
+        reportSegmentFault(status, errno, __LINE__);
+        return;
+    }
+    checkFiles(status);
 }
 
 }  // namespace kzslid
