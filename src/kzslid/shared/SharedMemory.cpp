@@ -161,45 +161,39 @@ void closeMapping(SegmentMapping& mapping) {
     mapping = SegmentMapping{};
 }
 
-bool readSegment(const SegmentMapping& mapping, void* bytes, size_t length, size_t offset) {
-    auto* at = static_cast<uint8_t*>(bytes);
+namespace {
+
+// Runs pread or pwrite until length bytes moved; false on a short transfer, errno 0 when the
+// file ended early.
+template <typename Transfer, typename Byte>
+bool transferAll(Transfer transfer, int fd, Byte* at, size_t length, size_t offset) {
     while (length > 0) {
-        const ssize_t got = ::pread(mapping.fd, at, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
+        const ssize_t moved = transfer(fd, at, length, static_cast<off_t>(offset));
+        if (moved < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            if (got == 0) {
+        if (moved <= 0) {
+            if (moved == 0) {
                 errno = 0;
             }
             return false;
         }
-        at += got;
-        offset += static_cast<size_t>(got);
-        length -= static_cast<size_t>(got);
+        at += moved;
+        offset += static_cast<size_t>(moved);
+        length -= static_cast<size_t>(moved);
     }
     return true;
 }
 
+}  // namespace
+
+bool readSegment(const SegmentMapping& mapping, void* bytes, size_t length, size_t offset) {
+    return transferAll(&::pread, mapping.fd, static_cast<uint8_t*>(bytes), length, offset);
+}
+
 bool writeSegment(const SegmentMapping& mapping, const void* bytes, size_t length,
                   size_t offset) {
-    const auto* at = static_cast<const uint8_t*>(bytes);
-    while (length > 0) {
-        const ssize_t put = ::pwrite(mapping.fd, at, length, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            if (put == 0) {
-                errno = 0;
-            }
-            return false;
-        }
-        at += put;
-        offset += static_cast<size_t>(put);
-        length -= static_cast<size_t>(put);
-    }
-    return true;
+    return transferAll(&::pwrite, mapping.fd, static_cast<const uint8_t*>(bytes), length, offset);
 }
 
 FixedSizeSharedMemory::FixedSizeSharedMemory(const char* name, size_t size,
