@@ -3,6 +3,7 @@
 #include <lfs.h>
 
 #include "kzxlatorlua/LuaModules.h"
+#include "kzxlatorlua/TextChunks.h"
 
 extern "C" int luaopen_cjson(lua_State* L);  // Lua CJSON's header lacks C linkage
 
@@ -33,6 +34,16 @@ int openLfs(lua_State* L) {
     return 1;
 }
 
+// The base library, whose loadfile and dofile load script text only.
+int openBase(lua_State* L) {
+    luaopen_base(L);
+    lua_pushcfunction(L, &loadTextFile);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, &doTextFile);
+    lua_setglobal(L, "dofile");
+    return 1;
+}
+
 // The package library, without the search paths that it takes from the environment: scripts
 // and native modules come from the library itself, never from a directory named there.
 int openPackage(lua_State* L) {
@@ -45,7 +56,7 @@ int openPackage(lua_State* L) {
 }
 
 const LuaLibrary kLibraries[] = {
-    {"", &luaopen_base},
+    {"", &openBase},
     {LUA_LOADLIBNAME, &openPackage},
     {LUA_TABLIBNAME, &luaopen_table},
     {LUA_IOLIBNAME, &luaopen_io},

@@ -20,7 +20,8 @@ struct LuaLibraryList {
 
 // Lua's standard libraries, LuaFileSystem, stdint, Lua CJSON and kzxlatorluautils, in the order
 // in which they are opened. After opening, package.path and package.cpath are empty (nothing
-// of the environment's search paths is used) and require finds every one of them.
+// of the environment's search paths is used), loadfile and dofile load script text only, and
+// require finds every one of them.
 LuaLibraryList luaLibraries();
 
 // For lua_cpcall with a LuaLibrary* as its light userdata: opens that library.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kzxlatorlua/PrivateDirectory.h"
+#include "kzxlatorlua/TextChunks.h"
 
 namespace kzxlatorlua {
 namespace {
@@ -115,6 +116,9 @@ Verdict load(lua_State* L, const char* path, Reason& reason) noexcept {
         std::string content;
         if (!readAll(descriptor.get(), content)) {
             return refuse(reason, "cannot read it");
+        }
+        if (isCompiledChunk(content.data(), content.size())) {
+            return refuse(reason, kCompiledChunkRefusal);
         }
         const std::string chunkName = "@" + file;
         if (luaL_loadbuffer(L, content.data(), content.size(), chunkName.c_str()) != 0) {

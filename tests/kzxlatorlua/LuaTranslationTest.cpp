@@ -108,6 +108,37 @@ TEST_F(LuaTranslationTest, ANulInADetailValueKeepsTheOtherItems) {
                         0));
 }
 
+TEST_F(LuaTranslationTest, AMalformedEscapeSpoilsOnlyItsOwnValue) {
+    writeDescription(errors() / "English", "Session open");
+    // Each escape is written into the first value, beside an ordinary second one.
+    struct Case {
+        const char* what;
+        const char* value;  // as written in the details
+        const char* shown;  // as the message shows it
+    };
+    const Case cases[] = {
+        {"lone high surrogate", R"(a\ud800b)", R"(a\ud800b)"},
+        {"high surrogate before a letter's escape", R"(\ud800\u0041)", R"(\ud800A)"},
+        {"lone low surrogate", R"(\udc00)", R"(\udc00)"},
+        {"no hexadecimal digits", R"(\uZZZZ)", R"(\uZZZZ)"},
+        {"cut short", R"(a\u12)", R"(a\u12)"},
+        {"unknown escape", R"(\q)", R"(\q)"},
+        {"beside well-formed escapes", R"(\ud83d\ude00 \"\\ud800\" \uZZZZ)",
+         "\xF0\x9F\x98\x80 \"\\ud800\" \\uZZZZ"},
+    };
+    for (const Case& c : cases) {
+        const std::string details =
+            std::string(R"({"translator":"pqlator_kzSwitch","translator_info":{"ordered_data":[)"
+                        R"({"type":"usage","usage":"sass_kUsageTypeDeviceInterfacePath",)"
+                        R"("value":")") +
+            c.value + R"("},{"type":"usage","usage":"kUsageTypeTopology","value":"6610/a"}]}})";
+        EXPECT_EQ(std::string("Session open\n\nDevice Interface Path: ") + c.shown +
+                      "\nTopology: 6610/a",
+                  translate(details.c_str(), 0))
+            << c.what;
+    }
+}
+
 TEST_F(LuaTranslationTest, TheConfigurationPluginsUsageTermsExistInEveryLanguage) {
     struct Case {
         const char* term;

@@ -4,10 +4,13 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "CompiledChunk.h"
 #include "DirectoryModes.h"
 #include "errors/JsonText.h"
 #include "kzxlator/Xlator.h"
@@ -125,7 +128,7 @@ TEST_F(LuaXlatorTest, ScriptDirectoriesThatOthersCanChangeAreNotSearched) {
     EXPECT_EQ("lua setupEnv failed", debugMember(err, "debug"));
 }
 
-TEST_F(LuaXlatorTest, ScriptFilesThatOthersCanChangeAreRefused) {
+TEST_F(LuaXlatorTest, ScriptFilesThatOthersCanChangeOrThatArePrecompiledAreRefused) {
     using fs::perms;
     const fs::path module = fs::path(KZ_TEST_SCRIPT_DIR) / "testXlator.lua";
     // A private directory whose testXlator.lua is made by `place`.
@@ -144,6 +147,15 @@ TEST_F(LuaXlatorTest, ScriptFilesThatOthersCanChangeAreRefused) {
     const auto linkTo = [](const fs::path& target) {
         return [target](const fs::path& file) { fs::create_symlink(target, file); };
     };
+    const auto write = [](const std::string& content) {
+        return [content](const fs::path& file) {
+            std::ofstream(file, std::ios::binary) << content;
+            fs::permissions(file, perms::owner_read | perms::owner_write);
+        };
+    };
+    std::ifstream source(module, std::ios::binary);
+    const std::string compiled = kztest::compiledChunk(
+        std::string(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()));
     const std::string shared =
         kztest::makeDirectory(share_.file("shared"), perms::owner_all | perms::group_all);
     fs::copy_file(module, fs::path(shared) / "testXlator.lua");
@@ -168,6 +180,8 @@ TEST_F(LuaXlatorTest, ScriptFilesThatOthersCanChangeAreRefused) {
          "other users can change its directory"},
         {"link to a file in a private directory",
          privateWith("linkedPrivate", linkTo(fs::path(elsewhere) / "testXlator.lua")), nullptr},
+        {"precompiled chunk", privateWith("compiled", write(compiled)),
+         "/testXlator.lua': a precompiled chunk; only script text is loaded"},
         {"0644 file", privateWith("mine", copyWithMode(perms::owner_read | perms::owner_write |
                                                        perms::group_read | perms::others_read)),
          nullptr},

@@ -300,11 +300,77 @@ local function debugItems(details, internalError)
     return items
 end
 
+-- Lua CJSON refuses a whole text for one escape that names no character: a \u escape of a lone
+-- surrogate, of digits that are not hexadecimal or cut short, or an unknown letter. One such
+-- value must not cost the others, so its backslash is escaped and the value shows the escape
+-- as it was written.
+local simpleEscapes = {
+    ['"'] = true, ["\\"] = true, ["/"] = true, b = true, f = true, n = true, r = true, t = true,
+}
+
+local function codeUnit(text, position)
+    local digits = string.match(text, "^%x%x%x%x", position)
+    return digits and tonumber(digits, 16)
+end
+
+-- The length of the well-formed escape whose backslash is at position, or nil.
+local function escapeLength(text, position)
+    local letter = string.sub(text, position + 1, position + 1)
+    if simpleEscapes[letter] then
+        return 2
+    end
+    local unit = letter == "u" and codeUnit(text, position + 2)
+    if not unit or (unit >= 0xDC00 and unit <= 0xDFFF) then
+        return nil
+    end
+    if unit < 0xD800 or unit > 0xDBFF then
+        return 6
+    end
+    -- A high surrogate names a character only with a low one after it.
+    local low = string.sub(text, position + 6, position + 7) == "\\u"
+        and codeUnit(text, position + 8)
+    if not low or low < 0xDC00 or low > 0xDFFF then
+        return nil
+    end
+    return 12
+end
+
+local function keepMalformedEscapes(text)
+    local parts = {}
+    local from = 1
+    local position = string.find(text, "\\", 1, true)
+    while position ~= nil do
+        local length = escapeLength(text, position)
+        if length == nil then
+            parts[#parts + 1] = string.sub(text, from, position) .. "\\"
+            from = position + 1
+            length = 1
+        end
+        position = string.find(text, "\\", position + length, true)
+    end
+    parts[#parts + 1] = string.sub(text, from)
+    return table.concat(parts)
+end
+
+-- The decoded details; a text that is broken beyond its escapes raises Lua CJSON's error.
+local function decodeDetails(errjson)
+    local ok, details = pcall(cjson.decode, errjson)
+    if ok then
+        return details
+    end
+    local failure = details
+    ok, details = pcall(cjson.decode, keepMalformedEscapes(errjson))
+    if ok then
+        return details
+    end
+    error(failure, 0)
+end
+
 function pqlator.getDynamicDesc(errjson, lang, ade, format)
     if format ~= kJson1 then
         return kFormatNotSupported
     end
-    local details = cjson.decode(errjson)
+    local details = decodeDetails(errjson)
     local lang3 = ThreeLetterLngStrings[lang + 1]
     if lang3 == nil then
         lang3 = "zzz"
