@@ -147,6 +147,32 @@ TEST_F(ErrorTextBuffersTest, ErrorMessageOfNoErrorAKnownAndAnUnknownCode) {
     }
 }
 
+// The codes of the core library's flash and storage maps, such as the torn baseline record
+// that ReadResistanceBaselines reports, in error_message and in GetError.
+TEST_F(ErrorTextBuffersTest, CoreFlashAndStorageMapCodesAreDescribed) {
+    const ViStatus codes[] = {-240000, -240008, -240015, -240022, -240023, -240024, -240025,
+                              -240026, -240031, -240035, -240036, -240039, -240044, -240045,
+                              240000};
+    const std::string tornRecord = "The record in the module's flash is damaged";
+    for (const ViStatus code : codes) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        char message[256] = "";
+        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_error_message(VI_NULL, code, message));
+        EXPECT_STRNE("", message);
+        EXPECT_EQ(std::string::npos, std::string(message).find("not found")) << message;
+
+        Ivi_SetErrorInfo(VI_NULL, VI_TRUE, code, 0, VI_NULL);
+        ViStatus read = 0;
+        std::vector<char> text(kLarge, '\0');
+        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_GetError(VI_NULL, &read, kLarge, text.data()));
+        EXPECT_EQ(code, read);
+        EXPECT_EQ(std::string(message), std::string(text.data()));
+        if (code == -240044) {
+            EXPECT_EQ(0u, std::string(message).rfind(tornRecord, 0)) << message;
+        }
+    }
+}
+
 TEST_F(ErrorTextBuffersTest, HostInitsAndCloseThatFail) {
     struct Case {
         const char* what;
