@@ -283,7 +283,10 @@ KZSWITCHHX6_API ViStatus kzSwitchHX6_self_test(ViSession vi, ViInt16* selfTestRe
                                                ViChar selfTestMessage[256]);
 KZSWITCHHX6_API ViStatus kzSwitchHX6_revision_query(ViSession vi, ViChar driverRevision[256],
                                                     ViChar instrumentRevision[256]);
-/* Each lock must be matched by an unlock from the same thread; callerHasLock may be NULL. */
+/* Each lock must be matched by an unlock from the same thread; callerHasLock may be NULL.
+   Opening a module of which this process has a session open closes that older session, which
+   waits for its lock: two threads that each hold kzSwitchHX6_LockSession on a session and each
+   open the module of the other's session wait for each other for ever (deadlock). */
 KZSWITCHHX6_API ViStatus kzSwitchHX6_LockSession(ViSession vi, ViBoolean* callerHasLock);
 KZSWITCHHX6_API ViStatus kzSwitchHX6_UnlockSession(ViSession vi, ViBoolean* callerHasLock);
 

@@ -170,18 +170,28 @@ __attribute__((visibility("default"))) int32_t ConvertSystemStringToUTF8(kzhost:
     if (kzhost::isFailing(kzhost::Call::systemToUtf8) || out == nullptr) {
         return kzhost::kFailureCode;
     }
-    *out = kzhost::make(kzhost::latin1ToUtf8(kzhost::bytesOf(text)));
+    const std::string encoding = kzhost::systemEncoding();
+    std::string utf8;
+    if (encoding.empty()) {
+        utf8 = kzhost::latin1ToUtf8(kzhost::bytesOf(text));
+    } else if (!kzhost::convertText(encoding, "UTF-8", kzhost::bytesOf(text), utf8)) {
+        return kzhost::kFailureCode;
+    }
+    *out = kzhost::make(utf8);
     return *out != nullptr ? 0 : kzhost::kFailureCode;
 }
 
 __attribute__((visibility("default"))) int32_t ConvertUTF8StringToSystem(kzhost::Handle text,
                                                                          kzhost::Handle* out) {
-    std::string latin1;
+    const std::string encoding = kzhost::systemEncoding();
+    std::string system;
     if (kzhost::isFailing(kzhost::Call::utf8ToSystem) || out == nullptr ||
-        !kzhost::utf8ToLatin1(kzhost::bytesOf(text), latin1)) {
+        !(encoding.empty() ? kzhost::utf8ToLatin1(kzhost::bytesOf(text), system)
+                           : kzhost::convertText("UTF-8", encoding, kzhost::bytesOf(text),
+                                                 system))) {
         return kzhost::kFailureCode;
     }
-    *out = kzhost::make(latin1);
+    *out = kzhost::make(system);
     return *out != nullptr ? 0 : kzhost::kFailureCode;
 }
 

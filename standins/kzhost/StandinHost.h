@@ -8,8 +8,8 @@
 // ConvertSystemStringToUTF8, ConvertUTF8StringToSystem) and the language probe's GetLangStr and
 // PStrCmp; a test executable linked with it exports them, so the library's references bind to
 // them when it loads and the probe finds them by name. The host's system encoding here is
-// Latin-1, so converted text differs from the UTF-8 bytes it came from wherever a character is
-// outside ASCII. LStrFromPtr makes a new handle for a variable that holds none and fills the
+// Latin-1 unless a test chooses another, so converted text differs from the UTF-8 bytes it came
+// from wherever a character is outside ASCII. LStrFromPtr makes a new handle for a variable that holds none and fills the
 // handle a variable holds in place (failing for one that is not live). Every handle made and
 // freed is counted.
 namespace kzhost {
@@ -68,5 +68,23 @@ void setInterfaceLanguage(const std::string& name);
 // text that is not UTF-8.
 bool utf8ToLatin1(const std::string& utf8, std::string& latin1);
 std::string latin1ToUtf8(const std::string& latin1);
+
+// While it lives, the host's system encoding is the iconv encoding named (such as "SHIFT_JIS")
+// instead of Latin-1: ConvertUTF8StringToSystem then fails for a text holding a character that
+// the encoding cannot represent, as a real host does, and ConvertSystemStringToUTF8 decodes it.
+class SystemEncoding {
+public:
+    explicit SystemEncoding(const std::string& name);
+    ~SystemEncoding();
+    SystemEncoding(const SystemEncoding&) = delete;
+    SystemEncoding& operator=(const SystemEncoding&) = delete;
+};
+
+// The encoding a SystemEncoding chose; empty for Latin-1.
+std::string systemEncoding();
+
+// Converts between encodings with iconv; false when a character cannot be converted.
+bool convertText(const std::string& from, const std::string& to, const std::string& text,
+                 std::string& out);
 
 }  // namespace kzhost

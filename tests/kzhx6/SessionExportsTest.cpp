@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExportCodes.h"
@@ -162,6 +163,27 @@ TEST_F(OpenTest, AnEmptyNameBufferReceivesTheGeneratedNameAndItsNulOnly) {
     EXPECT_EQ(detailsOf(status).orderedData,
               "[" + kztest::stringUsageEntry("sass_kUsageTypeDeviceInterfacePath", upper) + "]");
     EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0);
+}
+
+// The second name of each pair names the first one's resource: caseless comparison with full
+// case folding, not letter by letter.
+TEST_F(OpenTest, ANameThatFoldsToAnOpenOneIsRefused) {
+    const std::pair<std::string, std::string> kPairs[] = {
+        {"Stra\xC3\x9F" "e", "STRASSE"},
+        {"\xEF\xAC\x83", "FFI"},
+        {"abc", "ABC"},
+    };
+    for (const auto& [first, second] : kPairs) {
+        std::string name = first;
+        uint64_t handle = 0;
+        ASSERT_EQ(kzhx6_openSimulated(name.data(), kMatrix, &handle, nullptr), 0) << first;
+        std::string other = second;
+        uint64_t refused = 5;
+        EXPECT_EQ(kzhx6_openSimulated(other.data(), kMatrix, &refused, nullptr), kAlreadyOpen)
+            << first << " then " << second;
+        EXPECT_EQ(refused, 0u) << second;
+        EXPECT_EQ(kzhx6_closeSession(handle, nullptr), 0) << first;
+    }
 }
 
 TEST_F(OpenTest, AFailingOpenStillHandsOutTheGeneratedName) {

@@ -36,6 +36,10 @@ namespace {
 using kztest::eventually;
 using kztest::waitForExit;
 
+// Set in a forked child that ends with exit() while its parent's sessions are open: the leak
+// check at its exit would count them.
+bool childEndsWithoutLeakCheck = false;
+
 using namespace kzhx6test::codes;
 
 using kzhx6test::CallerStatus;
@@ -834,6 +838,39 @@ TEST_F(SessionlessTest, TwoThreadsConnectOnOneModule) {
 // ---- Two processes
 // -------------------------------------------------------------------------------
 
+// A forked child that ends with exit() runs the library's static destructors: they release no
+// lock of its parent's, close no session and send the module nothing. The parent's session (and
+// with it its descriptor and mapping of the module) and its switch-state lock stay as they were.
+TEST_F(SessionlessTest, AForkedChildThatExitsLeavesTheParentsLockAndSessionAlone) {
+    reset(matrix_, kMatrix);
+    uint64_t session = 0;
+    ASSERT_EQ(kzhx6_openSession(matrix_.c_str(), &session, nullptr), 0) << lastError(0);
+    ASSERT_EQ(kzhx6_connect(session, "r0->c0", nullptr), 0) << lastError(session);
+    kzdriver::ModuleControl module(matrix_);
+    module.clearUnlocks();
+    std::unique_ptr<kzhx6::iInterfaceProxy_kzhx6> device(
+        kzhx6::InterfaceProxyFactory().openDevice(matrix_.c_str()));
+    auto held = std::make_unique<sass::AutoSwitchStateBufferLock>(device.get(), false);
+    const uint64_t grants = module.lockGrants();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        childEndsWithoutLeakCheck = true;  // the parent's session is the parent's to close
+        std::exit(0);
+    }
+    EXPECT_EQ(waitForExit(child), 0);
+    EXPECT_EQ(module.lockHolder(), static_cast<int32_t>(getpid()));
+    EXPECT_EQ(module.lockGrants(), grants);
+    EXPECT_TRUE(module.unlocks().empty()) << "the child's exit sent the module a release";
+
+    held->release();
+    held.reset();
+    EXPECT_EQ(kzhx6_connect(session, "r3->c63", nullptr), 0) << lastError(session);
+    EXPECT_EQ(positions(matrix_, "K0_0,K3_63", 2), (std::vector<int32_t>{kIsClosed, kIsClosed}));
+    EXPECT_EQ(kzhx6_closeSession(session, nullptr), 0);
+}
+
 // Waits for the child's exit; kills it when it does not end in time.
 TEST_F(SessionlessTest, TwoProcessesConnectOnOneModuleOneAfterTheOther) {
     reset(matrix_, kMatrix);
@@ -868,3 +905,8 @@ TEST_F(SessionlessTest, TwoProcessesConnectOnOneModuleOneAfterTheOther) {
 }
 
 }  // namespace
+
+// LeakSanitizer's hook, consulted at exit when the program runs under it.
+extern "C" int __lsan_is_turned_off() {
+    return childEndsWithoutLeakCheck ? 1 : 0;
+}

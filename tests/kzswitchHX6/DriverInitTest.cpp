@@ -321,9 +321,12 @@ TEST_F(DriverInitTest, CloseReturnsTheFailureOfTheDisposal) {
         ViStatus recorded = 0;
         char text[1024] = "";
         kzSwitchHX6_GetError(VI_NULL, &recorded, sizeof text, text);
-        EXPECT_EQ(disposalFailure, recorded) << "not recorded for VI_NULL";
         if (host) {
+            // The host has the text; no record of it is left to stand in for a later failure.
             EXPECT_STRNE("untouched", description);
+            EXPECT_EQ(0, recorded) << text;
+        } else {
+            EXPECT_EQ(disposalFailure, recorded) << "not recorded for VI_NULL";
         }
 
         EXPECT_EQ(kInvalidSession, kzSwitchHX6_close(vi));

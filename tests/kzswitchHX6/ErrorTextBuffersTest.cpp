@@ -147,6 +147,113 @@ TEST_F(ErrorTextBuffersTest, ErrorMessageOfNoErrorAKnownAndAnUnknownCode) {
     }
 }
 
+// The codes of the core library's flash and storage maps, such as the torn baseline record
+// that ReadResistanceBaselines reports, in error_message and in GetError.
+TEST_F(ErrorTextBuffersTest, CoreFlashAndStorageMapCodesAreDescribed) {
+    const ViStatus codes[] = {-240000, -240008, -240015, -240022, -240023, -240024, -240025,
+                              -240026, -240031, -240035, -240036, -240039, -240044, -240045,
+                              240000};
+    const std::string tornRecord = "The record in the module's flash is damaged";
+    for (const ViStatus code : codes) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        char message[256] = "";
+        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_error_message(VI_NULL, code, message));
+        EXPECT_STRNE("", message);
+        EXPECT_EQ(std::string::npos, std::string(message).find("not found")) << message;
+
+        Ivi_SetErrorInfo(VI_NULL, VI_TRUE, code, 0, VI_NULL);
+        ViStatus read = 0;
+        std::vector<char> text(kLarge, '\0');
+        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_GetError(VI_NULL, &read, kLarge, text.data()));
+        EXPECT_EQ(code, read);
+        EXPECT_EQ(std::string(message), std::string(text.data()));
+        if (code == -240044) {
+            EXPECT_EQ(0u, std::string(message).rfind(tornRecord, 0)) << message;
+        }
+    }
+}
+
+// A host init or close after an earlier failure whose record nobody read: its text describes
+// its own code, never the earlier one, and a failed host close leaves no record behind.
+TEST_F(ErrorTextBuffersTest, HostTextsDescribeTheirOwnCallAfterAnUnreadFailure) {
+    constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
+    struct Case {
+        const char* what;
+        std::function<void()> earlier;  // fails and leaves its record unread
+        std::function<ViStatus(ViInt32, ViChar*)> host;
+        ViStatus code;
+        const char* foreign;  // a text of the earlier failure only
+    };
+    const auto failedClose = [] {
+        char ignored[256];
+        EXPECT_EQ(kInvalidSession, GD_kzSwitchHX6_close(4242, sizeof ignored, ignored));
+    };
+    const auto failedTopology = [] {
+        ViSession vi = 0;
+        EXPECT_LT(kzSwitchHX6_InitWithTopology(resource(""), "6610/Nope", VI_TRUE, VI_FALSE, &vi),
+                  0);
+    };
+    const auto failedPlainClose = [] { EXPECT_EQ(kInvalidSession, kzSwitchHX6_close(4242)); };
+    const auto hostInit = [](ViInt32 size, ViChar* buffer) {
+        ViSession vi = 0;
+        return GD_kzSwitchHX6_init(resource(""), VI_FALSE, VI_FALSE, &vi, size, buffer);
+    };
+    const auto hostInitWithoutTopology = [](ViInt32 size, ViChar* buffer) {
+        ViSession vi = 0;
+        return GD_kzSwitchHX6_InitWithTopology(resource(""), nullptr, VI_TRUE, VI_FALSE, &vi, size,
+                                               buffer);
+    };
+    const auto hostClose = [](ViInt32 size, ViChar* buffer) {
+        return GD_kzSwitchHX6_close(4242, size, buffer);
+    };
+    const Case cases[] = {
+        {"GD close(4242), GD init(\"\")", failedClose, hostInit, kInvalidResource, nullptr},
+        {"InitWithTopology(6610/Nope), GD InitWithTopology(NULL)", failedTopology,
+         hostInitWithoutTopology, kNullPointer, "6610/Nope"},
+        {"InitWithTopology(6610/Nope), GD close(4242)", failedTopology, hostClose,
+         kInvalidSession, "6610/Nope"},
+        {"close(4242), GD init with options", failedPlainClose,
+         [](ViInt32 size, ViChar* buffer) {
+             ViSession vi = 0;
+             return GD_kzSwitchHX6_InitWithOptions(resource(""), VI_FALSE, VI_FALSE,
+                                                   "Simulate=False", &vi, size, buffer);
+         },
+         kInvalidResource, nullptr},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        kzSwitchHX6_ClearError(VI_NULL);
+        item.earlier();
+        // A size query reads the record without clearing it.
+        ViStatus earlierCode = 0;
+        kzSwitchHX6_GetError(VI_NULL, &earlierCode, 0, nullptr);
+        char earlierRecord[1024] = "";
+        std::vector<char> text(kLarge, '\0');
+        EXPECT_EQ(item.code, item.host(kLarge, text.data()));
+        char description[256] = "";
+        ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_error_message(VI_NULL, item.code, description));
+        ASSERT_STRNE("", description);
+        EXPECT_NE(std::string::npos, std::string(text.data()).find(description)) << text.data();
+        if (item.foreign != nullptr) {
+            EXPECT_EQ(std::string::npos, std::string(text.data()).find(item.foreign))
+                << text.data();
+        }
+        // The engine's session-less record is the earlier call's, or none: the host call's
+        // failure left nothing there.
+        ViStatus recorded = 7;
+        ASSERT_EQ(VI_SUCCESS,
+                  kzSwitchHX6_GetError(VI_NULL, &recorded, sizeof earlierRecord, earlierRecord));
+        EXPECT_EQ(earlierCode, recorded);
+    }
+    // A failed host close alone leaves nothing to read.
+    kzSwitchHX6_ClearError(VI_NULL);
+    failedClose();
+    ViStatus recorded = 7;
+    char record[256] = "";
+    ASSERT_EQ(VI_SUCCESS, kzSwitchHX6_GetError(VI_NULL, &recorded, sizeof record, record));
+    EXPECT_EQ(0, recorded) << record;
+}
+
 TEST_F(ErrorTextBuffersTest, HostInitsAndCloseThatFail) {
     struct Case {
         const char* what;

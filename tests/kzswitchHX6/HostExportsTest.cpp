@@ -446,6 +446,29 @@ TEST_F(HostExportsTest, TextsReachTheHostInItsEncoding) {
     EXPECT_EQ(std::string::npos, error.bytes().find("\xC3\xA9")) << error.bytes();
 }
 
+// A host whose encoding cannot represent a character of the text still gets the text, with '?'
+// in that character's place, instead of keeping the text of an earlier call.
+TEST_F(HostExportsTest, ACharacterTheHostCannotRepresentArrivesAsAQuestionMark) {
+    prepareModule();
+    kzhost::SystemEncoding shiftJis("SHIFT_JIS");
+    // U+00E9 is not in Shift-JIS; U+65E5 is (two bytes).
+    HostString error;
+    EXPECT_EQ(kInvalidValue, GD_kzSwitchHX6_Connect(kModuleResource, "ch\xC3\xA9\xE6\x97\xA5->x",
+                                                    "com0", VI_FALSE, error.handle()));
+    EXPECT_NE("before", error.bytes());
+    std::string utf8;
+    ASSERT_TRUE(kzhost::convertText("SHIFT_JIS", "UTF-8", error.bytes(), utf8)) << error.bytes();
+    EXPECT_NE(std::string::npos, utf8.find("ch?\xE6\x97\xA5->x")) << utf8;
+
+    // A text that the encoding represents whole is not touched.
+    HostString whole;
+    EXPECT_EQ(kInvalidValue, GD_kzSwitchHX6_Connect(kModuleResource, "ch\xE6\x97\xA5->x", "com0",
+                                                    VI_FALSE, whole.handle()));
+    ASSERT_TRUE(kzhost::convertText("SHIFT_JIS", "UTF-8", whole.bytes(), utf8));
+    EXPECT_NE(std::string::npos, utf8.find("ch\xE6\x97\xA5->x")) << utf8;
+    EXPECT_EQ(std::string::npos, utf8.find('?')) << utf8;
+}
+
 TEST_F(HostExportsTest, ATranslationFailureLeavesItsDetailsOutOfTheUsersText) {
     prepareModule();
     // A code that nothing describes, in details that no translator can read.

@@ -36,6 +36,8 @@ const std::pair<int32_t, const char*> kUnscannedCodes[] = {
     {-22, "sass/iniReader/IniFile.h"},
     {-5001, "sass/iniReader/IniFile.h"},
     {-5002, "sass/iniReader/IniFile.h"},
+    // The storage maps' one warning, a positive number.
+    {240000, "kzRegiTools/StatusCodes.h"},
 };
 
 // Source folders whose codes go to the system-configuration service, never to a caller of the
@@ -85,18 +87,22 @@ std::vector<int32_t> statusConstants(const std::string& text) {
     return codes;
 }
 
-// The platform codes -52000 to -52099 that a source text names as numbers.
-std::vector<int32_t> platformCodes(const std::string& text) {
+// The codes `prefix`dd (a minus, digits and two more digits, "-520" for the platform codes
+// -52000 to -52099, "-2400" for the storage-map codes -240000 to -240099) that a source text
+// names as numbers.
+std::vector<int32_t> numberedCodes(const std::string& text, const std::string& prefix) {
     const auto isDigit = [&](size_t at) {
         return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
     };
     std::vector<int32_t> codes;
-    for (size_t at = text.find("-520"); at != std::string::npos; at = text.find("-520", at + 1)) {
+    for (size_t at = text.find(prefix); at != std::string::npos;
+         at = text.find(prefix, at + 1)) {
+        const size_t end = at + prefix.size() + 2;
         const bool wordStart =
             at == 0 ||
             (std::isalnum(static_cast<unsigned char>(text[at - 1])) == 0 && text[at - 1] != '_');
-        if (wordStart && isDigit(at + 4) && isDigit(at + 5) && !isDigit(at + 6)) {
-            codes.push_back(std::stoi(text.substr(at, 6)));
+        if (wordStart && isDigit(end - 2) && isDigit(end - 1) && !isDigit(end)) {
+            codes.push_back(std::stoi(text.substr(at, end - at)));
         }
     }
     return codes;
@@ -141,8 +147,8 @@ TEST(ExplanationData, IsOneDocumentWithOneNonEmptyDescriptionPerCode) {
     }
 }
 
-// Product codes anywhere, platform codes of the core library and the driver, and the codes of
-// the table above.
+// Product codes anywhere, platform and storage-map codes of the core library and the driver,
+// and the codes of the table above.
 TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
     std::map<int32_t, std::string> named;  // code -> a file that names it
     for (const char* tree : {"/src", "/include"}) {
@@ -160,8 +166,10 @@ TEST(ExplanationData, DescribesEveryCodeThatTheSourcesName) {
                 named.emplace(code, entry.path().string());
             }
             if (!inPluginFolder(entry.path())) {
-                for (int32_t code : platformCodes(text)) {
-                    named.emplace(code, entry.path().string());
+                for (const char* prefix : {"-520", "-2400"}) {
+                    for (int32_t code : numberedCodes(text, prefix)) {
+                        named.emplace(code, entry.path().string());
+                    }
                 }
             }
         }

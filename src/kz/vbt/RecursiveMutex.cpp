@@ -1,14 +1,22 @@
 #include "kz/vbt/RecursiveMutex.h"
 
-#include "kz/vbt/PthreadSetup.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
+#include "kz/vbt/PthreadSetup.h"
 
 namespace kz {
 namespace vbt {
 namespace osdep {
+
+namespace {
+
+// The platform layer's code of a mutex that could not be made (kzvolderr_softwareFault...).
+constexpr int32_t kMutexNotMade = -52003;
+
+}  // namespace
 
 bool isRealTimeKernel() {
     static const bool realTime = [] {
@@ -27,7 +35,13 @@ bool isRealTimeKernel() {
 RecursiveMutex::RecursiveMutex() {
     RecursiveMutexOptions options;
     options.priorityInheritance = isRealTimeKernel();
-    initRecursiveMutex(mutex_, options);
+    if (!initRecursiveMutex(mutex_, options)) {
+        // As the platform layer's mutexes report it; thrown, so that no holder of a mutex that
+        // was never made exists to lock it.
+        kzerr::ErrorBuilder(kMutexNotMade,
+                            KZ_ERROR_LOCATION("kzvolderr_softwareFaultVOLDInternalUseOnly"))
+            .raise();
+    }
 }
 
 RecursiveMutex::~RecursiveMutex() { pthread_mutex_destroy(&mutex_); }

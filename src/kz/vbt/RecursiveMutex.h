@@ -12,7 +12,8 @@ namespace osdep {
 bool isRealTimeKernel();
 
 // A recursive mutex that records its owner, so that only the owner can release it; uses
-// priority inheritance on a real-time kernel.
+// priority inheritance on a real-time kernel. A mutex that cannot be made is a construction
+// that throws kzerr::Exception -52003.
 class RecursiveMutex {
 public:
     RecursiveMutex();

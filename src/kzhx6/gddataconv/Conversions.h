@@ -25,4 +25,10 @@ void fromHostString(kzhx6_HostStringHandle* handle, std::string& out);
 // handle it held before. Raises kConversionFailed, leaving *handle as it was.
 void toHostString(const std::string& text, kzhx6_HostStringHandle* handle);
 
+// toHostString for a text that must reach the host even in part, such as an error's: a
+// character that the host's encoding cannot represent (or a byte that is no UTF-8) becomes '?'
+// instead of failing the whole text. Raises kConversionFailed only when the host functions are
+// absent or fail otherwise, leaving *handle as it was.
+void toHostStringLossy(const std::string& text, kzhx6_HostStringHandle* handle);
+
 }  // namespace gddataconv

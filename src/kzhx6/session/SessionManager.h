@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,23 +8,17 @@
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
+#include "atat/Utf8CaseInsensitiveCompare.h"
+
 namespace atat {
 
-// Resource names of sessions match ignoring the case of letters, as the process's locale
-// classifies them (in the POSIX locale: ASCII letters only). A null name counts as empty.
+// Resource names of sessions match by the caseless comparison of names (full case folding:
+// "Straße" names the same resource as "STRASSE"). A null name counts as empty.
 inline bool resourceNamesEqual(const char* name, const std::string& entryName) {
     const size_t length = name != nullptr ? std::strlen(name) : 0;
-    if (length != entryName.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        const int lhs = std::toupper(static_cast<unsigned char>(name[i]));
-        const int rhs = std::toupper(static_cast<unsigned char>(entryName[i]));
-        if (lhs != rhs) {
-            return false;
-        }
-    }
-    return true;
+    const char* begin = name != nullptr ? name : "";
+    return utf8CaseInsensitiveCompare(begin, begin + length, entryName.data(),
+                                      entryName.data() + entryName.size()) == 0;
 }
 
 // The table behind session handles. Every entry owns one reference of its session; lookups

@@ -11,12 +11,16 @@
 
 namespace kzswitchhx6 {
 
-void storeHostString(const std::string& text, HostStringHandle handle) {
+void storeHostString(const std::string& text, HostStringHandle handle, bool lossy) {
     static const kzerr::ErrorLocation kLocation = {__FILE__, __LINE__, kDriverComponent,
                                                    gddataconv::kConversionFailedConstant};
     // The text in the host's encoding, in a handle of our own.
     gddataconv::AutoLStrHandle converted;
-    gddataconv::toHostString(text, converted.address());
+    if (lossy) {
+        gddataconv::toHostStringLossy(text, converted.address());
+    } else {
+        gddataconv::toHostString(text, converted.address());
+    }
     const kzhx6_HostString* block = converted.get() != nullptr ? *converted.get() : nullptr;
     const int32_t count = block != nullptr && block->count > 0 ? block->count : 0;
     static const unsigned char kNothing = 0;

@@ -31,7 +31,8 @@ kzswitchhx6::HostStringHandle hostHandle(kzSwitchHX6_HostStringHandle handle) {
 }
 
 // The bare frame whose failure is also rendered into the caller's handle, in the host's
-// encoding; after success the handle is not touched. A null handle is refused before anything
+// encoding (a character it cannot represent reaches it as '?'); after success the handle is not
+// touched. A null handle is refused before anything
 // else, the host included: a text stored through it could never reach the caller.
 template <typename Body>
 ViStatus hostFrame(kzSwitchHX6_HostStringHandle errorDescription, Body&& body) {
@@ -45,7 +46,7 @@ ViStatus hostFrame(kzSwitchHX6_HostStringHandle errorDescription, Body&& body) {
         kzswitchhx6::statusFromCurrentException(status);
         try {
             kzswitchhx6::storeHostString(kzswitchhx6::hostErrorText(status),
-                                         hostHandle(errorDescription));
+                                         hostHandle(errorDescription), true);
         } catch (...) {
             // Outside the host, or a host that could not take it: the code still tells.
         }

@@ -9,6 +9,7 @@
 #include "kzslid/autoclose/CloseFunction.h"
 #include "kzswitchHX6/exports/HostText.h"
 #include "kzswitchHX6/frame/ExportFrame.h"
+#include "kzswitchHX6/frame/StatusFromCurrentException.h"
 #include "kzswitchHX6/init/DriverGlobals.h"
 #include "kzswitchHX6/init/InitSession.h"
 #include "kzswitchHX6/session/Session.h"
@@ -24,13 +25,20 @@ ViStatus initFrame(Steps&& steps) {
     return kzswitchhx6::withoutSessionFrame<Session>(steps);
 }
 
-// The graphical host gets the text of a failed init in its buffer as well.
-ViStatus withErrorText(ViStatus code, ViInt32 errorBufferSize, ViChar errorDescription[]) {
-    if (code != 0) {
-        ViStatus scratch = 0;
-        kzSwitchHX6_GetError(VI_NULL, &scratch, errorBufferSize, errorDescription);
+// The graphical host's inits: the text of a failure goes into the caller's buffer, rendered from
+// the init's own status. The engine's session-less record is neither written nor read: an
+// unread record of an earlier call would stand in for this one's (a record is not overwritten),
+// and the text has already reached the caller.
+template <typename Steps>
+ViStatus hostInitFrame(ViInt32 errorBufferSize, ViChar errorDescription[], Steps&& steps) {
+    kzerr::ScopedStatus status;
+    try {
+        steps();
+    } catch (...) {
+        kzswitchhx6::statusFromCurrentException(status);
+        kzswitchhx6::copyHostErrorText(status, errorBufferSize, errorDescription);
     }
-    return code;
+    return status.code;
 }
 
 int32_t hostLanguage() {
@@ -49,25 +57,25 @@ ViStatus initWithOptions(ViRsrc resourceName, ViBoolean resetDevice, ViConstStri
     });
 }
 
-ViStatus initWithTopology(ViRsrc resourceName, ViConstString topology, ViBoolean simulate,
-                          ViBoolean resetDevice, ViSession* vi, int32_t language, bool hostFlag) {
-    return initFrame([&] {
-        if (vi != nullptr) {
-            *vi = 0;
-        }
-        const std::string options = kzswitchhx6::topologyOptionString(topology, simulate);
-        kzswitchhx6::initSession(resourceName, resetDevice, options.c_str(), language, hostFlag,
-                                 kzswitchhx6::errorAccessor(), vi);
-    });
+// The steps of both InitWithTopology exports.
+void initWithTopology(ViRsrc resourceName, ViConstString topology, ViBoolean simulate,
+                      ViBoolean resetDevice, ViSession* vi, int32_t language, bool hostFlag) {
+    if (vi != nullptr) {
+        *vi = 0;
+    }
+    const std::string options = kzswitchhx6::topologyOptionString(topology, simulate);
+    kzswitchhx6::initSession(resourceName, resetDevice, options.c_str(), language, hostFlag,
+                             kzswitchhx6::errorAccessor(), vi);
 }
 
-// Close's work, with the failure left in status: the machine-wide record, then the driver
+// Close's work, with the failure left in status (and with the engine when toEngine): the
+// machine-wide record, then the driver
 // session (its core sessions close with it), then the engine session, whatever failed before.
 // vi's engine lock comes first and the table lock second (the driver's lock order): a thread
 // that holds vi's lock through LockSession and opens a session meanwhile is waited for here
 // without the table lock held. The table lock then stays held until the engine session is gone,
 // so that inits and closes stay serialised across processes.
-void closeSession(ViSession vi, kzerr::Status& status) {
+void closeSession(ViSession vi, kzerr::Status& status, bool toEngine) {
     kzerr::ScopedStatus managerStatus;
     kzslid::SessionInformationManager* manager =
         kzswitchhx6::sessionManagerHolder().get(managerStatus);
@@ -88,20 +96,25 @@ void closeSession(ViSession vi, kzerr::Status& status) {
     struct DisposeAtEnd {
         ViSession vi;
         kzerr::Status& status;
+        bool toEngine;
         ~DisposeAtEnd() {
             try {
                 miivi::IviWrapper(vi).Dispose(0);
             } catch (...) {
                 if (status.code >= 0) {
-                    kzswitchhx6::detail::reportFor<Session, miivi::PqlWrapper>(VI_NULL, status);
+                    kzswitchhx6::detail::failFor<Session, miivi::PqlWrapper>(VI_NULL, status,
+                                                                             toEngine);
                 }
             }
         }
-    } dispose{vi, status};
-    kzswitchhx6::lockedFrameInto<Session>(status, vi, [&] {
-        removeRecord();
-        miivi::removeSession<Session>(vi);
-    });
+    } dispose{vi, status, toEngine};
+    kzswitchhx6::lockedFrameInto<Session>(
+        status, vi,
+        [&] {
+            removeRecord();
+            miivi::removeSession<Session>(vi);
+        },
+        toEngine);
     if (!token) {
         // vi's lock could not be had: its record goes all the same.
         removeRecord();
@@ -131,34 +144,34 @@ ViStatus kzSwitchHX6_InitWithOptionsForROSK(ViRsrc resourceName, ViBoolean, ViBo
 
 ViStatus kzSwitchHX6_InitWithTopology(ViRsrc resourceName, ViConstString topology,
                                       ViBoolean simulate, ViBoolean resetDevice, ViSession* vi) {
-    return initWithTopology(resourceName, topology, simulate, resetDevice, vi, 0, false);
+    return initFrame([&] {
+        initWithTopology(resourceName, topology, simulate, resetDevice, vi, 0, false);
+    });
 }
 
 ViStatus GD_kzSwitchHX6_init(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice, ViSession* vi,
                              ViInt32 errorBufferSize, ViChar errorDescription[]) {
-    const ViStatus code = initFrame([&] {
+    return hostInitFrame(errorBufferSize, errorDescription, [&] {
         kzswitchhx6::initSession(resourceName, resetDevice, "", hostLanguage(), true,
                                  kzswitchhx6::errorAccessor(), vi);
     });
-    return withErrorText(code, errorBufferSize, errorDescription);
 }
 
 ViStatus GD_kzSwitchHX6_InitWithOptions(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice,
                                         ViConstString optionString, ViSession* vi,
                                         ViInt32 errorBufferSize, ViChar errorDescription[]) {
-    const ViStatus code = initFrame([&] {
+    return hostInitFrame(errorBufferSize, errorDescription, [&] {
         kzswitchhx6::initSession(resourceName, resetDevice, optionString, hostLanguage(), true,
                                  kzswitchhx6::errorAccessor(), vi);
     });
-    return withErrorText(code, errorBufferSize, errorDescription);
 }
 
 ViStatus GD_kzSwitchHX6_InitWithTopology(ViRsrc resourceName, ViConstString topology,
                                          ViBoolean simulate, ViBoolean resetDevice, ViSession* vi,
                                          ViInt32 errorBufferSize, ViChar errorDescription[]) {
-    const ViStatus code = initWithTopology(resourceName, topology, simulate, resetDevice, vi,
-                                           hostLanguage(), true);
-    return withErrorText(code, errorBufferSize, errorDescription);
+    return hostInitFrame(errorBufferSize, errorDescription, [&] {
+        initWithTopology(resourceName, topology, simulate, resetDevice, vi, hostLanguage(), true);
+    });
 }
 
 ViStatus kzSwitchHX6_IviInit(ViRsrc resourceName, ViBoolean, ViBoolean resetDevice, ViSession vi) {
@@ -172,7 +185,7 @@ ViStatus kzSwitchHX6_IviInit(ViRsrc resourceName, ViBoolean, ViBoolean resetDevi
 
 ViStatus kzSwitchHX6_close(ViSession vi) {
     kzerr::ScopedStatus status;
-    closeSession(vi, status);
+    closeSession(vi, status, true);
     return status.code;
 }
 
@@ -181,9 +194,10 @@ ViStatus kzSwitchHX6_IviClose(ViSession vi) {
 }
 
 ViStatus GD_kzSwitchHX6_close(ViSession vi, ViInt32 errorBufferSize, ViChar errorDescription[]) {
-    // The text comes from close's own status: the engine's record of it went with the session.
+    // The text comes from close's own status, and the engine keeps no record of it: an unread
+    // record would stand in for the next host init's failure.
     kzerr::ScopedStatus status;
-    closeSession(vi, status);
+    closeSession(vi, status, false);
     if (status.code < 0) {
         kzswitchhx6::copyHostErrorText(status, errorBufferSize, errorDescription);
     }

@@ -44,6 +44,17 @@ void reportFor(ViSession vi, kzerr::Status& status) noexcept {
     }
 }
 
+// Inside a catch handler: the failure into status, and to the engine against vi unless the
+// caller hands its text on itself.
+template <typename SessionType, typename Translator>
+void failFor(ViSession vi, kzerr::Status& status, bool toEngine) noexcept {
+    if (toEngine) {
+        reportFor<SessionType, Translator>(vi, status);
+    } else {
+        statusFromCurrentException(status);
+    }
+}
+
 template <typename Result>
 inline constexpr bool kReturnsResult = !std::is_void_v<Result>;
 
@@ -58,19 +69,20 @@ int32_t languageOf(ViSession vi) {
 
 // Takes vi's lock and runs body() with it held. A failure of the body is reported against vi
 // while the lock is still held; a failure to take the lock is reported against vi 0. Either
-// fills status, which the caller owns.
+// fills status, which the caller owns. With toEngine false the engine hears of neither: the
+// caller hands the failure's text on itself.
 template <typename SessionType, typename Translator = miivi::PqlWrapper, typename Body>
-void lockedFrameInto(kzerr::Status& status, ViSession vi, Body&& body) {
+void lockedFrameInto(kzerr::Status& status, ViSession vi, Body&& body, bool toEngine = true) {
     miivi::IviWrapper ivi(vi);
     try {
         miivi::IviSessionLock lock(ivi);
         try {
             body();
         } catch (...) {
-            detail::reportFor<SessionType, Translator>(vi, status);
+            detail::failFor<SessionType, Translator>(vi, status, toEngine);
         }
     } catch (...) {
-        detail::reportFor<SessionType, Translator>(0, status);
+        detail::failFor<SessionType, Translator>(0, status, toEngine);
     }
 }
 

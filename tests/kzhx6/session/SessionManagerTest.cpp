@@ -149,7 +149,7 @@ std::ostream& operator<<(std::ostream& out, const NamePair& pair) {
 
 class ResourceNamesEqualTest : public testing::TestWithParam<NamePair> {};
 
-TEST_P(ResourceNamesEqualTest, FoldsOnlyTheLettersOfTheLocale) {
+TEST_P(ResourceNamesEqualTest, ComparesByFullCaseFolding) {
     const NamePair& pair = GetParam();
     EXPECT_EQ(atat::resourceNamesEqual(pair.name, pair.entry), pair.equal);
 }
@@ -160,8 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ResourceNamesEqualTest,
                                          NamePair{"PXI1Slot2", "pxi1SLOT2", true},
                                          NamePair{"abc", "abd", false},
                                          NamePair{"ab", "abc", false}, NamePair{"abc", "ab", false},
-                                         // Outside ASCII nothing folds in the POSIX locale.
-                                         NamePair{"\xC3\xA9", "\xC3\x89", false},
+                                         // Full folding, whatever the process's locale.
+                                         NamePair{"\xC3\xA9", "\xC3\x89", true},
+                                         NamePair{"Stra\xC3\x9F" "e", "STRASSE", true},
+                                         NamePair{"\xEF\xAC\x83", "FFI", true},
+                                         NamePair{"\xEF\xAC\x83", "FF", false},
                                          NamePair{"[", "{", false}));
 
 }  // namespace
