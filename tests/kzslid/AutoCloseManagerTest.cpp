@@ -20,6 +20,7 @@
 #include "kzslid/shared/SharedStatePaths.h"
 #include "support/OwnedStatus.h"
 #include "support/Processes.h"
+#include "support/SemaphoreSweep.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ protected:
         ASSERT_FALSE(status_.isError()) << status_.text();
     }
 
+    kztest::SemaphoreSweep semaphores_{kBase};
     OwnedStatus status_;
     kzslid::MutexCrossProcess lock_{"AutoCloseTestManagerMutex", status_};
     kzslid::AutoCloseManager manager_{kBase, lock_};
@@ -229,6 +231,7 @@ TEST(AutoCloseTwoProcesses, ListenerOfAnotherProcessClosesOnRequest) {
         const bool told = ::sigtimedwait(&answered, nullptr, &limit) == SIGUSR1;
         std::_Exit(!status.isError() && closed && told ? 0 : 1);
     }
+    const kztest::SemaphoreSweep semaphores(kBase);
     const uint32_t handle = 200;
     const pid_t child = kztest::spawnSelf("AutoCloseTwoProcesses.*",
                                           {std::string(kChildVariable) + "=200"});

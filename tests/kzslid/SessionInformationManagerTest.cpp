@@ -15,6 +15,7 @@
 #include "kzslid/session/SessionInformationManager.h"
 #include "kzslid/shared/MutexCrossProcess.h"
 #include "support/OwnedStatus.h"
+#include "support/SemaphoreSweep.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ protected:
         return found;
     }
 
+    kztest::SemaphoreSweep semaphores_{"ManagerTest"};
     OwnedStatus status_;
     PlayedProcesses processes_;
     kzslid::MutexCrossProcess lock_{"ManagerTestAutoCloseMutex", status_};

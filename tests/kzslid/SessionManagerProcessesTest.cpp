@@ -11,6 +11,7 @@
 #include "kzslid/session/SessionInformationManagerSingleton.h"
 #include "support/OwnedStatus.h"
 #include "support/Processes.h"
+#include "support/SemaphoreSweep.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(SessionManagerProcesses, AnotherProcessRecordRefusesUntilItsProcessIsKilled
             ::pause();  // until killed
         }
     }
+    const kztest::SemaphoreSweep semaphores(kzslid::kSessionTableSegment);
     OwnedStatus status;
     kzslid::SessionInformationManagerSingleton holder;
     kzslid::SessionInformationManager* manager = holder.get(status);
@@ -137,6 +139,7 @@ TEST(SessionManagerProcesses, AnyProcessSessionOfAnotherProcessIsClosedByItsList
             ::pause();  // until killed: ending earlier would end the listener before it answers
         }
     }
+    const kztest::SemaphoreSweep semaphores(kzslid::kSessionTableSegment);
     OwnedStatus status;
     kzslid::SessionInformationManagerSingleton holder;
     kzslid::SessionInformationManager* manager = holder.get(status);

@@ -3,7 +3,9 @@
 #   kz_add_test(<name> SOURCES ... LIBS ... RELOCATED)   GoogleTest executable, every case
 #   kz_with_relocation(<test>)                           a test added with add_test()
 # The folder is <build dir of the test>/<name>.root; datarootdir/kz-switch/topology links to
-# data/topology of the source tree.
+# data/topology of the source tree. The folder is also the test's scratch folder, named to it in
+# KZTEST_SCRATCH_FOLDER: the one below which it may make, damage or remove shared state
+# (support/RelocatedState.h).
 set(KZ_RELOCATIONS_DIR ${PROJECT_BINARY_DIR}/standins/kzrelocations)
 
 # kz_relocation_properties(<name> <out-var>): the ctest properties of a relocated test.
@@ -24,7 +26,15 @@ function(kz_relocation_properties name out)
       PARENT_SCOPE)
 endfunction()
 
+# kz_relocation_scratch(<test>): names the relocation root of a relocated test to it as its
+# scratch folder.
+function(kz_relocation_scratch test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "KZTEST_SCRATCH_FOLDER=set:${CMAKE_CURRENT_BINARY_DIR}/${test}.root")
+endfunction()
+
 function(kz_with_relocation test)
   kz_relocation_properties(${test} properties)
   set_tests_properties(${test} PROPERTIES ${properties})
+  kz_relocation_scratch(${test})
 endfunction()

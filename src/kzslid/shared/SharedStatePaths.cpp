@@ -67,15 +67,33 @@ namespace {
 
 constexpr char kStateFolder[] = "kz-switch";
 
+// Takes write access for others away from a directory that an administrator made; the rest of
+// its mode is theirs. Nothing is changed, and no chmod is tried, when others cannot write.
+void withdrawWriteForOthers(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (info.st_mode & S_IWOTH) == 0) {
+        return;
+    }
+    // EPERM when another user owns it: the directory is used as it is, and its owner's next
+    // run takes the access away.
+    (void)::fchmod(fd, info.st_mode & 07777 & ~static_cast<mode_t>(S_IWOTH));
+}
+
 // The next level below parent, made first when asked; -1 with errno set when it cannot be had.
 int openLevel(int parent, const char* level, bool create) {
-    if (create && ::mkdirat(parent, level, 0700) != 0 && errno != EEXIST) {
-        return -1;
+    bool made = false;
+    if (create) {
+        made = ::mkdirat(parent, level, 0700) == 0;
+        if (!made && errno != EEXIST) {
+            return -1;
+        }
     }
     const int fd = ::openat(parent, level, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 && create) {
+    if (fd >= 0 && made) {
         // The mode is set here, not through the umask, which other threads share.
         shareMode(fd, kSharedDirectoryMode);
+    } else if (fd >= 0 && create) {
+        withdrawWriteForOthers(fd);
     }
     return fd;
 }

@@ -28,8 +28,9 @@ public:
     StateDirectory(const StateDirectory&) = delete;
     StateDirectory& operator=(const StateDirectory&) = delete;
 
-    // Opens the directory; with create, missing levels are made and given the shared mode. The
-    // status takes only a failure to find D or to allocate. False otherwise when a level cannot
+    // Opens the directory; with create, missing levels are made and given the shared mode, and
+    // levels that exist keep the mode that their owner gave them, less write access for others.
+    // The status takes only a failure to find D or to allocate. False otherwise when a level cannot
     // be had: error() is its errno (ELOOP or ENOTDIR for a link or a file in its place) and
     // path() names that level.
     bool open(const char* leaf, bool create, kzerr::Status& status);
@@ -50,7 +51,7 @@ private:
     std::string path_;
 };
 
-// out = D/kz-switch[/leaf], made with any missing parents and given the shared mode. Creation
+// out = D/kz-switch[/leaf], its missing levels made as StateDirectory::open makes them. Creation
 // errors are dropped: opening a file inside reports the real failure.
 void buildKzslidPath(const char* leaf, std::string& out, kzerr::Status& status);
 
