@@ -151,3 +151,16 @@ TEST(Enumerator, AnswersItsInterfaceAndIUnknownWithOnePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name that has no wide form is a failure of the call, not a shortage of memory.
+TEST(NameEnumeratorTest, ANameThatIsNotUtf8FailsWithoutClaimingMemoryRanOut) {
+    ComRef<IpqSysEnumStringList> enumerator;
+    EXPECT_EQ(sysapix::createNameEnumerator({std::string("Bench"), std::string("tok\xc3" "(en")},
+                                            enumerator.out()),
+              static_cast<HRESULT>(0x80004005u));
+    EXPECT_FALSE(enumerator);
+}
+
+}  // namespace
