@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors/ErrorDetails.h"
+#include "errors/ErrorLocation.h"
 #include "errors/Exception.h"
 #include "kzjsonconfig/AttributeProviderInterface.h"
 #include "kzjsonconfig/ConfigurationErrors.h"
@@ -20,11 +21,10 @@
 #include "kzjsonconfig/StatusSummary.h"
 #include "kzjsonconfig/UnservableEntries.h"
 #include "kzjsonconfig/UpdateableInterface.h"
-#include "kzjsonlh/JsonDocument.h"
-#include "kzjsonlh/JsonErrors.h"
-#include "errors/ErrorLocation.h"
 #include "kzjsonlh/JsonAccess.h"
+#include "kzjsonlh/JsonDocument.h"
 #include "kzjsonlh/JsonEquals.h"
+#include "kzjsonlh/JsonErrors.h"
 #include "kzjsonlh/cJSONHolder.h"
 #include "kzvold/Kzsdbg.h"
 
@@ -70,8 +70,7 @@ std::string logText(const std::exception& error) {
 // A failure while an entry is filled names the entry and the file, so that whoever reads the
 // message or the log can find what to mend.
 template <typename Body>
-void inEntry(const std::string& token, const std::string& path, Body body,
-             const char* what = ".") {
+void inEntry(const std::string& token, const std::string& path, Body body, const char* what = ".") {
     try {
         body();
     } catch (kzerr::ExceptionBase& error) {
@@ -85,8 +84,7 @@ void provide(AttributeProviderInterface* provider, DeviceIteratorInterface* devi
              ConfigurationData& data, cJSON* persisted, cJSON* volatileSection,
              const std::string& token, const std::string& path) {
     if (provider != nullptr) {
-        inEntry(token, path,
-                [&] { provider->provide(device, data, persisted, volatileSection); });
+        inEntry(token, path, [&] { provider->provide(device, data, persisted, volatileSection); });
     }
 }
 
@@ -129,8 +127,7 @@ Configuration::Configuration(LockableFile* file, DeviceIteratorInterface* iterat
         try {
             load(iterator, provider);
         } catch (const std::exception& error) {
-            KZSDBG_PRINT(kFatalErrorLevel, "Fatal configuration error! %s",
-                         logText(error).c_str());
+            KZSDBG_PRINT(kFatalErrorLevel, "Fatal configuration error! %s", logText(error).c_str());
             throw;
         }
     } catch (...) {
@@ -158,11 +155,12 @@ void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInt
             parsed.reset(parseConfigurationText(text));
             kzjsonlh::requireObject(parsed.get());
         });
-        inFile(path, "The member \"version\" of the file is missing, or a version is not a number.", [&] {
-            const FileVersion version = checkFileVersion(parsed.get());
-            fileVersion_ = version.version;
-            servedOnly_ = isNewerFormat(version);
-        });
+        inFile(path, "The member \"version\" of the file is missing, or a version is not a number.",
+               [&] {
+                   const FileVersion version = checkFileVersion(parsed.get());
+                   fileVersion_ = version.version;
+                   servedOnly_ = isNewerFormat(version);
+               });
         inFile(path, "The member \"devices\" of the file is missing or not an object.", [&] {
             stored = kzjsonlh::getObjectItem(parsed.get(), keys::devices);
             kzjsonlh::requireObject(stored);

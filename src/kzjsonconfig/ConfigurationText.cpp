@@ -78,8 +78,9 @@ cJSON* parseConfigurationText(const std::string& text) {
                 std::to_string(CJSON_NESTING_LIMIT) + " levels, at ";
     } else if (nestingAt(text, text.size(), inString) > 0 || inString ||
                text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        cause = "The file is not JSON: it ends before its value is complete; the parse stopped "
-                "at ";
+        cause =
+            "The file is not JSON: it ends before its value is complete; the parse stopped "
+            "at ";
     } else {
         cause = "The file is not JSON: a parse error at ";
     }
@@ -87,7 +88,8 @@ cJSON* parseConfigurationText(const std::string& text) {
 }
 
 void nameConfigurationFile(kzerr::Status& status, const char* comment, const std::string& path) {
-    kzerr::OrderedDataCursor data = kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status);
+    kzerr::OrderedDataCursor data =
+        kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status);
     if (comment != nullptr) {
         data.addComment(comment);
     }

@@ -97,8 +97,8 @@ std::vector<UnservableEntry> findUnservableEntries(const std::string& text, cons
         const char* speltName = speltEntry != nullptr ? speltEntry->string : nullptr;
         const char* speltAlias = speltEntry != nullptr ? aliasOf(speltEntry) : nullptr;
         const bool nulInName = speltName != nullptr && std::strcmp(speltName, entry->string) != 0;
-        const bool nulInAlias = speltAlias != nullptr && alias != nullptr &&
-                                std::strcmp(speltAlias, alias) != 0;
+        const bool nulInAlias =
+            speltAlias != nullptr && alias != nullptr && std::strcmp(speltAlias, alias) != 0;
         const char* reason = nullptr;
         if (nulInName || !isUtf8Text(entry->string)) {
             reason = nulInName ? "its name holds a NUL character" : "its name is not UTF-8";

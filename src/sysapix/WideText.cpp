@@ -57,8 +57,9 @@ std::string wideToUtf8(const wchar_t* text) {
         const auto value = static_cast<uint32_t>(*character);
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
             InvalidArgException failure(SYSAPIX_SOURCE_LOCATION());
-            failure.setMessage("A text holds a character that is not Unicode (a surrogate, or a "
-                               "value above U+10FFFF).");
+            failure.setMessage(
+                "A text holds a character that is not Unicode (a surrogate, or a "
+                "value above U+10FFFF).");
             throw failure;
         }
     }

@@ -53,8 +53,8 @@ void addSimulated(Configuration& configuration, const std::string& token,
     cJSON_AddNumberToObject(persisted.get(), "debug_session_configuration", 1);
     kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
     cJSON_AddBoolToObject(volatileSection.get(), "is_present", 1);
-    kzjsonconfig::SimplePolicy(1).checkCanAdd(token.c_str(), persisted.get(),
-                                              volatileSection.get(), configuration.data());
+    kzjsonconfig::SimplePolicy(1).checkCanAdd(token.c_str(), persisted.get(), volatileSection.get(),
+                                              configuration.data());
     configuration.data().addDeviceEntry(token.c_str(), persisted.release(),
                                         volatileSection.release());
     configuration.commit();
@@ -107,9 +107,8 @@ TEST_F(ConfigurationChild, RenamesOrSetsTheDebugConfiguration) {
 TEST_F(ConfigurationChild, AddsDev1UnderThePolicy) {
     kzjsonconfig::LockableFile file(path_.c_str(), true);
     try {
-        transact(file, [&](Configuration& configuration) {
-            addSimulated(configuration, role_, "Dev1");
-        });
+        transact(file,
+                 [&](Configuration& configuration) { addSimulated(configuration, role_, "Dev1"); });
     } catch (const kzerr::Exception& error) {
         if (error.status().code == kzpql::kErrorAliasCollision) {
             std::fflush(nullptr);

@@ -41,7 +41,6 @@ constexpr char kRoleVariable[] = "KZJSONCONFIG_FILE_TEST_ROLE";
 constexpr char kReportVariable[] = "KZJSONCONFIG_FILE_TEST_REPORT";
 constexpr char kChildTest[] = "LockableFileChild.Run";
 
-
 void report(int pipe, const std::string& text) {
     const std::string line = text + '\n';
     if (::write(pipe, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
@@ -61,8 +60,6 @@ std::string readLine(int pipe) {
         line += byte;
     }
 }
-
-
 
 // The child's part of each role; its exit code is 0 when it did its part.
 int runChild(const std::string& role, const char* path, int pipe) {
@@ -148,9 +145,9 @@ protected:
 
     pid_t spawn(const std::string& role) {
         const pid_t child = kztest::spawnSelf(
-            kChildTest, {std::string(kFileVariable) + "=" + path_,
-                         std::string(kRoleVariable) + "=" + role,
-                         std::string(kReportVariable) + "=" + std::to_string(writer_.get())});
+            kChildTest,
+            {std::string(kFileVariable) + "=" + path_, std::string(kRoleVariable) + "=" + role,
+             std::string(kReportVariable) + "=" + std::to_string(writer_.get())});
         EXPECT_NE(child, 0);
         return child;
     }
@@ -193,7 +190,7 @@ protected:
     static int exitCodeOf(pid_t child) {
         int status = 0;
         return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status)
-                                                                           : -1;
+                                                                          : -1;
     }
 
     kztest::TemporaryFolder folder_;

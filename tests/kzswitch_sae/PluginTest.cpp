@@ -4,6 +4,7 @@
 // except in the cases named "WithoutCoreLibrary", which run where it cannot be found.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <cjson/cJSON.h>
@@ -511,7 +511,8 @@ TEST_F(PluginTest, TheMessageOfAnUnreadableFileNamesTheFileAndTheCause) {
         {"nested 100,000 deep",
          head + "{\"Bench\":" + std::string(100000, '[') + std::string(100000, ']') + "}}",
          "it nests deeper than 1000 levels"},
-        {"a top-level array", "[" + head + "{}}]", "The top level of the file is not a JSON object"},
+        {"a top-level array", "[" + head + "{}}]",
+         "The top level of the file is not a JSON object"},
         {"a duplicate name", head + "{\"Bench\":" + entry + ",\"Bench\":" + entry + "}}",
          "In the device entry \"Bench\": the file holds two entries of this name"},
     };
@@ -581,7 +582,8 @@ TEST_F(PluginTest, AnEntryWhoseNameIsNotUnicodeIsLeftOutAndTheOthersServed) {
         bool writable;
     };
     const Case cases[] = {
-        {"a name that is not UTF-8", "tok\xc3" "(en", "HandEdited", "tok\\xC3(en", true},
+        {"a name that is not UTF-8", std::string("tok\xc3") + "(en", "HandEdited", "tok\\xC3(en",
+         true},
         {"an alias that is not UTF-8", "bench-0001", "\xff\xfe", "bench-0001", true},
         {"a name with an escaped NUL", "Be\\u0000nch", "HandEdited", "Be\\u0000nch", false},
     };
@@ -781,13 +783,14 @@ TEST_F(PluginTest, ACreationWaitsForTheHolderWhateverBecameOfTheLockFile) {
     ASSERT_EQ(itemNames().size(), 2u);
     const std::string lockFile = configurationFile_ + ".lock";
     for (const bool replaced : {false, true}) {
-        const std::string token = replaced ? "holder-lock-file-replaced" : "holder-lock-file-removed";
+        const std::string token =
+            replaced ? "holder-lock-file-replaced" : "holder-lock-file-removed";
         SCOPED_TRACE(token);
         const std::string goOn = directory_ + "/" + token;
-        const pid_t holder = kztest::spawnSelf(
-            "PluginChild.HoldsTheLockWhileItAddsAnEntry",
-            {std::string(kHeldFileVariable) + "=" + configurationFile_,
-             std::string(kGoOnVariable) + "=" + goOn});
+        const pid_t holder =
+            kztest::spawnSelf("PluginChild.HoldsTheLockWhileItAddsAnEntry",
+                              {std::string(kHeldFileVariable) + "=" + configurationFile_,
+                               std::string(kGoOnVariable) + "=" + goOn});
         ASSERT_NE(holder, 0);
         ASSERT_TRUE(kztest::eventually([&] { return std::filesystem::exists(goOn + ".held"); }));
         if (replaced) {
