@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/noncopyable.hpp>
 
@@ -22,6 +26,11 @@ class UpdateableInterface;
 // A file of a newer format that this software still reads is served but never written: the
 // load's commit is skipped and a commit that would change what was served raises
 // kzpql::kErrorFileTooNewForSoftware.
+//
+// A stored entry whose token or alias is not UTF-8 or holds a NUL is left out of the data (and
+// so of the items), logged, and written back as it was read. One with a NUL, which the parser
+// cuts, cannot be written back unchanged: such a file is served but not written, like a newer
+// one, and a commit that would change it fails naming the entry.
 class Configuration : private boost::noncopyable {
 public:
     // `iterator` must not be null; `provider` null fills nothing; `listener` may be null.
@@ -38,6 +47,9 @@ public:
 
 private:
     void load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider);
+    bool isSetAside(const std::string& token) const;
+    // The persisted root with the entries set aside back in their places.
+    kzjsonlh::cJSONHolder document() const;
 
     ConfigurationData data_;
     LockableFile* file_;
@@ -45,6 +57,9 @@ private:
     UpdateableInterface* listener_;
     bool servedOnly_ = false;
     uint32_t fileVersion_ = 0;
+    // Entries left out of the data, with their positions in the file's "devices".
+    std::vector<std::pair<size_t, kzjsonlh::cJSONHolder>> setAside_;
+    std::string unwritable_;  // the first set-aside entry that holds a NUL
 };
 
 }  // namespace kzjsonconfig

@@ -159,6 +159,24 @@ bool isFileAtPath(int descriptor, const std::string& path) {
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+// The folder's own descriptor, on which processes lock: a folder that holds the file cannot be
+// removed, nor replaced by a rename, so whatever happens to the files in it, the lock stays.
+UniqueDescriptor openFolder(const std::string& directory) {
+    UniqueDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        raiseFileOpenFailure(directory, errno);
+    }
+    return folder;
+}
+
+// Whether another folder than the one opened is now at the path.
+bool isOtherFolderAtPath(int folder, const std::string& directory) {
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(directory.c_str(), &named) == 0 && ::fstat(folder, &opened) == 0 &&
+           (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino);
+}
+
 // The process id in the name of a temporary file of this file ("<file>.<pid>.XXXXXX"), 0 for
 // any other name.
 pid_t writerOfTemporary(const std::string& fileName, const char* entry) {
@@ -257,9 +275,8 @@ LockableFile::LockableFile(const char* path, bool createIfMissing)
     : path_(path != nullptr ? path : ""),
       directory_(directoryOf(path_)),
       lockPath_(path_ + kLockSuffix),
-      file_(openData(path_, directory_, createIfMissing)),
-      lockFile_(openLock(lockPath_, directory_)),
-      fileLock_(lockFile_.get()) {
+      createIfMissing_(createIfMissing) {
+    openOwnDescriptors();
     nKZVOLDS100::tStatus status;
     mutex_ = std::make_unique<atut::RecursiveMutex>(status);
     nKZVOLDS100::tStatus::throwIfFailed(status);
@@ -267,11 +284,45 @@ LockableFile::LockableFile(const char* path, bool createIfMissing)
 
 LockableFile::~LockableFile() = default;
 
+// Closing a descriptor inherited from the parent leaves the parent's locks alone: they end only
+// when the parent's own descriptors close or it unlocks.
+void LockableFile::openOwnDescriptors() {
+    file_ = openData(path_, directory_, createIfMissing_);
+    folder_ = openFolder(directory_);
+    lockFile_ = openLock(lockPath_, directory_);
+    folderLock_ = kzafa::FileLockImpl(folder_.get());
+    fileLock_ = kzafa::FileLockImpl(lockFile_.get());
+    owner_ = ::getpid();
+}
+
+// The descriptors a forked child inherited share their locks with the parent: locking them
+// would let both in at once, unlocking them would free the parent's lock. The inherited mutex
+// may be held by a thread of the parent, which does not run in the child.
+void LockableFile::takeOverInForkedChild() {
+    const std::lock_guard<std::mutex> hold(takeOver_);
+    if (::getpid() == owner_) {
+        return;
+    }
+    nKZVOLDS100::tStatus status;
+    auto mutex = std::make_unique<atut::RecursiveMutex>(status);
+    nKZVOLDS100::tStatus::throwIfFailed(status);
+    openOwnDescriptors();
+    mutex_ = std::move(mutex);
+}
+
 void LockableFile::lock() {
+    takeOverInForkedChild();
     mutex_->lock();
+    try {
+        lockFolder();
+    } catch (...) {
+        mutex_->unlock();
+        throw;
+    }
     try {
         lockBetweenProcesses();
     } catch (...) {
+        folderLock_.unlock();
         mutex_->unlock();
         throw;
     }
@@ -283,14 +334,37 @@ void LockableFile::lock() {
     }
 }
 
+// In a forked child that has not locked on its own, the locks and the mutex are the parent's.
 void LockableFile::unlock() {
+    if (::getpid() != owner_) {
+        return;
+    }
     fileLock_.unlock();
+    folderLock_.unlock();
     mutex_->unlock();
 }
 
-// A lock file removed (or replaced) by another process no longer excludes anyone: a process
-// that starts afterwards locks a new file at the path. The lock only counts once it is held
-// on the file that is at the path.
+// Files come and go in the folder; the folder itself stays while it holds the file. Only a
+// folder put at the path in place of this one (moved away, made anew) needs opening again.
+void LockableFile::lockFolder() {
+    for (int attempt = 0;; ++attempt) {
+        folderLock_.lock();
+        if (!isOtherFolderAtPath(folder_.get(), directory_)) {
+            return;
+        }
+        folderLock_.unlock();
+        if (attempt == kLockAttempts) {
+            kzafa::raiseLockFailure(ESTALE);
+        }
+        folder_ = openFolder(directory_);
+        folderLock_ = kzafa::FileLockImpl(folder_.get());
+    }
+}
+
+// Software that locks only the lock file still excludes this one, and the other way round, as
+// long as that file stays. A lock file removed (or replaced) by another process no longer
+// excludes such software: it locks a new file at the path. So that lock only counts once it is
+// held on the file that is at the path.
 void LockableFile::lockBetweenProcesses() {
     for (int attempt = 0;; ++attempt) {
         fileLock_.lock();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "atut/RecursiveMutex.h"
@@ -12,8 +15,12 @@ namespace kzjsonconfig {
 // The one open handle of a configuration file shared by threads and processes. The file is
 // created 0660 with its directory's group, is only ever read through this handle and is
 // replaced whole by a rename, so a reader never sees half a write. Processes exclude each other
-// with an advisory lock on the neighbouring "<file>.lock", which this software never renames or
-// removes; a lock file that someone else removed or replaced is made and locked again.
+// with an advisory lock on the file's folder, which no removal or replacement of a file can take
+// from its holder, and then, for software that locks only that, on the neighbouring
+// "<file>.lock", which this software never renames or removes; a lock file that someone else
+// removed or replaced is made and locked again.
+// The descriptors belong to the process that opened them: a forked child never unlocks or uses
+// them (locks on them are its parent's) and opens descriptors of its own when it locks.
 // Every failure is kzerr::Exception with component "kzswitch_sae".
 class LockableFile {
 public:
@@ -25,8 +32,8 @@ public:
     ~LockableFile();
 
     // The thread's mutex, then the lock between processes (-52008 when that fails, with the
-    // mutex released again), on the lock file that is at its path. Under the lock, a file
-    // replaced since it was opened is reopened.
+    // mutex released again): the folder's, then that of the lock file at its path. Under the
+    // lock, a file replaced since it was opened is reopened.
     // Not nested: the first unlock ends the lock between processes.
     void lock();
     void unlock();
@@ -41,16 +48,24 @@ public:
     void writeAll(const char* begin, const char* end);
 
 private:
+    void openOwnDescriptors();
+    void takeOverInForkedChild();
+    void lockFolder();
     void lockBetweenProcesses();
     void reopenWhenReplaced();
 
     std::string path_;
     std::string directory_;
     std::string lockPath_;
+    bool createIfMissing_;
+    pid_t owner_ = 0;
+    UniqueDescriptor folder_;
     UniqueDescriptor file_;
     UniqueDescriptor lockFile_;
     std::unique_ptr<atut::RecursiveMutex> mutex_;
-    kzafa::FileLockImpl fileLock_;
+    std::mutex takeOver_;  // one thread of a forked child makes the child's own state
+    kzafa::FileLockImpl folderLock_{-1};
+    kzafa::FileLockImpl fileLock_{-1};
 };
 
 }  // namespace kzjsonconfig

@@ -56,7 +56,11 @@ std::string wideToUtf8(const wchar_t* text) {
     for (const wchar_t* character = text; character != nullptr && *character != 0; ++character) {
         const auto value = static_cast<uint32_t>(*character);
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            throw InvalidArgException(SYSAPIX_SOURCE_LOCATION());
+            InvalidArgException failure(SYSAPIX_SOURCE_LOCATION());
+            failure.setMessage(
+                "A text holds a character that is not Unicode (a surrogate, or a "
+                "value above U+10FFFF).");
+            throw failure;
         }
     }
     return wideToUtf8Lossy(text);

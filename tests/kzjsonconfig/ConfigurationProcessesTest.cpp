@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "errors/Exception.h"
 #include "kzjsonconfig/Configuration.h"
@@ -31,6 +34,7 @@ using kzjsonconfig::kPersistentStorage;
 constexpr char kFileVariable[] = "KZJSONCONFIG_TEST_FILE";
 constexpr char kRoleVariable[] = "KZJSONCONFIG_TEST_ROLE";
 constexpr int kRounds = 50;
+constexpr int kShortRounds = 12;
 constexpr int kAliasCollisionExit = 3;
 
 // One transaction with no reported device; the body may change the data and commit.
@@ -49,8 +53,8 @@ void addSimulated(Configuration& configuration, const std::string& token,
     cJSON_AddNumberToObject(persisted.get(), "debug_session_configuration", 1);
     kzjsonlh::cJSONHolder volatileSection(kzjsonlh::createObject());
     cJSON_AddBoolToObject(volatileSection.get(), "is_present", 1);
-    kzjsonconfig::SimplePolicy(1).checkCanAdd(token.c_str(), persisted.get(),
-                                              volatileSection.get(), configuration.data());
+    kzjsonconfig::SimplePolicy(1).checkCanAdd(token.c_str(), persisted.get(), volatileSection.get(),
+                                              configuration.data());
     configuration.data().addDeviceEntry(token.c_str(), persisted.release(),
                                         volatileSection.release());
     configuration.commit();
@@ -103,9 +107,8 @@ TEST_F(ConfigurationChild, RenamesOrSetsTheDebugConfiguration) {
 TEST_F(ConfigurationChild, AddsDev1UnderThePolicy) {
     kzjsonconfig::LockableFile file(path_.c_str(), true);
     try {
-        transact(file, [&](Configuration& configuration) {
-            addSimulated(configuration, role_, "Dev1");
-        });
+        transact(file,
+                 [&](Configuration& configuration) { addSimulated(configuration, role_, "Dev1"); });
     } catch (const kzerr::Exception& error) {
         if (error.status().code == kzpql::kErrorAliasCollision) {
             std::fflush(nullptr);
@@ -125,6 +128,17 @@ TEST_F(ConfigurationChild, AddsEntriesOnOneOrOnFreshFiles) {
         }
         transact(*file, [&](Configuration& configuration) {
             const std::string token = role_ + std::to_string(round);
+            addSimulated(configuration, token, token);
+        });
+    }
+}
+
+// A few rounds, each its own transaction, while the lock file comes and goes.
+TEST_F(ConfigurationChild, AddsAFewEntries) {
+    kzjsonconfig::LockableFile file(path_.c_str(), true);
+    for (int round = 0; round < kShortRounds; ++round) {
+        transact(file, [&](Configuration& configuration) {
+            const std::string token = role_ + "-" + std::to_string(round);
             addSimulated(configuration, token, token);
         });
     }
@@ -203,6 +217,54 @@ TEST_F(ConfigurationProcessesTest, ALockFileRemovedOrReplacedBetweenRoundsLosesN
     for (const char* role : {"kept", "fresh"}) {
         for (int round = 0; round < kRounds; ++round) {
             const std::string token = role + std::to_string(round);
+            EXPECT_NE(cJSON_GetObjectItemCaseSensitive(devices, token.c_str()), nullptr) << token;
+        }
+    }
+}
+
+// Another process removes the lock file or puts a new one in its place at any moment, inside
+// the writers' transactions too: the writers still exclude each other, and every entry that a
+// writer committed is in the file.
+TEST_F(ConfigurationProcessesTest, ALockFileRemovedOrReplacedWhileWritersCommitLosesNoEntry) {
+    kztest::writeFile(path, "");
+    const std::string lockPath = path + ".lock";
+    const char* const roles[] = {"a", "b", "c"};
+    std::vector<pid_t> writers;
+    for (const char* role : roles) {
+        writers.push_back(kztest::spawnSelf(
+            "ConfigurationChild.AddsAFewEntries",
+            {std::string(kFileVariable) + "=" + path, std::string(kRoleVariable) + "=" + role}));
+        ASSERT_NE(writers.back(), 0);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
+    std::thread meddler([&] {
+        for (int pass = 0; !done; ++pass) {
+            if (pass % 2 == 0) {
+                ::unlink(lockPath.c_str());
+            } else {
+                kztest::writeFile(lockPath + ".new", "");
+                ::rename((lockPath + ".new").c_str(), lockPath.c_str());
+            }
+            ++changes;
+            ::usleep(300);
+        }
+    });
+    std::vector<int> exits;
+    for (const pid_t writer : writers) {
+        exits.push_back(kztest::waitForExit(writer));
+    }
+    done = true;
+    meddler.join();
+    EXPECT_EQ(exits, std::vector<int>(writers.size(), 0));
+    EXPECT_GT(changes, 2);
+
+    const kzjsonlh::cJSONHolder document = load();
+    const cJSON* devices = cJSON_GetObjectItem(document.get(), "devices");
+    EXPECT_EQ(cJSON_GetArraySize(devices), static_cast<int>(writers.size()) * kShortRounds);
+    for (const char* role : roles) {
+        for (int round = 0; round < kShortRounds; ++round) {
+            const std::string token = std::string(role) + "-" + std::to_string(round);
             EXPECT_NE(cJSON_GetObjectItemCaseSensitive(devices, token.c_str()), nullptr) << token;
         }
     }

@@ -144,9 +144,15 @@ TEST_F(ConfigurationTest, LoadsAndWritesByTheVersionRules) {
             kztest::raisedBy([&] { Transaction transaction(file, &provider); });
         EXPECT_EQ(error.code, test.code);
         EXPECT_EQ(error.component, "kzswitch_sae");
+        // Every failure to read the file names it.
+        const std::string named = kztest::stringUsageEntry("kUsageTypeFilePath", path) + "]";
+        ASSERT_GE(error.orderedData.size(), named.size());
+        EXPECT_EQ(error.orderedData.substr(error.orderedData.size() - named.size()), named);
         if (error.errorConstant.find("TooNew") != std::string::npos) {
             EXPECT_EQ(error.translator, "pqlator_kzSwitch");
-            EXPECT_EQ(error.orderedData, versionItems(test.code == -1074097794 ? 0 : 2));
+            std::string items = versionItems(test.code == -1074097794 ? 0 : 2);
+            items.back() = ',';
+            EXPECT_EQ(error.orderedData, items + named);
         }
         EXPECT_EQ(fileText(), test.file);
     }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -39,7 +41,6 @@ constexpr char kRoleVariable[] = "KZJSONCONFIG_FILE_TEST_ROLE";
 constexpr char kReportVariable[] = "KZJSONCONFIG_FILE_TEST_REPORT";
 constexpr char kChildTest[] = "LockableFileChild.Run";
 
-
 void report(int pipe, const std::string& text) {
     const std::string line = text + '\n';
     if (::write(pipe, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
@@ -59,8 +60,6 @@ std::string readLine(int pipe) {
         line += byte;
     }
 }
-
-
 
 // The child's part of each role; its exit code is 0 when it did its part.
 int runChild(const std::string& role, const char* path, int pipe) {
@@ -146,9 +145,9 @@ protected:
 
     pid_t spawn(const std::string& role) {
         const pid_t child = kztest::spawnSelf(
-            kChildTest, {std::string(kFileVariable) + "=" + path_,
-                         std::string(kRoleVariable) + "=" + role,
-                         std::string(kReportVariable) + "=" + std::to_string(writer_.get())});
+            kChildTest,
+            {std::string(kFileVariable) + "=" + path_, std::string(kRoleVariable) + "=" + role,
+             std::string(kReportVariable) + "=" + std::to_string(writer_.get())});
         EXPECT_NE(child, 0);
         return child;
     }
@@ -166,11 +165,80 @@ protected:
         return false;
     }
 
+    // Whether a new descriptor of the path can be locked now (in this process too, a lock
+    // held on another open file description excludes it).
+    static bool lockable(const std::string& path) {
+        UniqueDescriptor probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (::flock(probe.get(), LOCK_EX | LOCK_NB) != 0) {
+            return false;
+        }
+        ::flock(probe.get(), LOCK_UN);
+        return true;
+    }
+
+    // Forks a child that runs `body` and ends with exit(), so that static destructors run.
+    template <typename Body>
+    static pid_t forkExiting(Body body) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::exit(body());
+        }
+        return child;
+    }
+
+    static int exitCodeOf(pid_t child) {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                          : -1;
+    }
+
     kztest::TemporaryFolder folder_;
     const std::string path_ = folder_.file("kzswitch.config");
     UniqueDescriptor reader_;
     UniqueDescriptor writer_;
 };
+
+// A forked child shares the open descriptors, and so the locks, of its parent. Ending the
+// transaction it inherited, destroying its copy and exiting leave the parent's lock in place.
+TEST_F(LockableFileProcessesTest, AForkedChildThatExitsLeavesItsParentsLock) {
+    auto file = std::make_unique<LockableFile>(path_.c_str(), true);
+    file->lock();
+    const pid_t child = forkExiting([&] {
+        file->unlock();
+        file.reset();
+        return 0;
+    });
+    ASSERT_EQ(exitCodeOf(child), 0);
+
+    EXPECT_FALSE(lockable(folder_.path()));
+    EXPECT_FALSE(lockable(path_ + ".lock"));
+    file->unlock();
+    EXPECT_TRUE(lockable(folder_.path()));
+    EXPECT_TRUE(lockable(path_ + ".lock"));
+}
+
+// A child that uses the file locks on descriptors of its own: it waits for its parent.
+TEST_F(LockableFileProcessesTest, AForkedChildThatLocksWaitsForItsParent) {
+    LockableFile file(path_.c_str(), true);
+    file.lock();
+    const pid_t child = forkExiting([&] {
+        std::string text;
+        file.lock();
+        file.readAll(text);
+        text += " then the child";
+        file.writeAll(text.data(), text.data() + text.size());
+        file.unlock();
+        return 0;
+    });
+    EXPECT_TRUE(kztest::eventually([&] { return waitsForLock(child); }));
+    const std::string text = "the parent";
+    file.writeAll(text.data(), text.data() + text.size());
+    file.unlock();
+
+    EXPECT_EQ(exitCodeOf(child), 0);
+    EXPECT_EQ(readLocked(file), "the parent then the child");
+}
 
 TEST_F(LockableFileProcessesTest, AWaitingProcessReadsWhatTheHolderWrote) {
     LockableFile file(path_.c_str(), true);

@@ -4,22 +4,26 @@
 // except in the cases named "WithoutCoreLibrary", which run where it cannot be found.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cjson/cJSON.h>
 
 #include "kzdriver/StandinDriver.h"
+#include "kzjsonconfig/LockableFile.h"
 #include "sass/switchstate/SwitchStateLayout.h"
 #include "sass/topology/TopologyCaches.h"
 #include "support/ConfigurationDirectory.h"
@@ -64,6 +68,8 @@ constexpr int kRemoved = 2;
 
 // Set in the child of the two-process test: the file whose existence lets it go on.
 constexpr char kGoOnVariable[] = "KZ_PLUGIN_TEST_GO_ON";
+// Set in the child that holds the configuration's lock: the configuration file.
+constexpr char kHeldFileVariable[] = "KZ_PLUGIN_TEST_HELD_FILE";
 
 // Threads of this process that the plug-in started: "kzswitch_sae" and "kzswitch_sae::..."
 // (the kernel keeps 15 bytes of a name; this program's own name begins alike).
@@ -485,6 +491,50 @@ TEST_F(PluginTest, AStoredMemberOfTheWrongTypeIsNamedInTheMessage) {
     EXPECT_EQ(pluginThreads(), 0u);
 }
 
+// A configuration file that cannot be read fails every load, so no expert can be built: the
+// service's message names the file and what is wrong with it.
+TEST_F(PluginTest, TheMessageOfAnUnreadableFileNamesTheFileAndTheCause) {
+    const std::string head = R"({"version":1,"oldest_compatible_version":1,"devices":)";
+    const std::string entry = R"({"alias":"Bench","simulated":true})";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"truncated", head + "{\"Bench\":" + entry.substr(0, 12),
+         "it ends before its value is complete"},
+        {"not JSON", "version = 1\n", "a parse error at line 1, column 1"},
+        {"trailing garbage", head + "{}}\n]]", "a parse error at line 2, column 1"},
+        {"raw NUL", head + "{\"Be" + std::string(1, '\0') + "nch\":" + entry + "}}",
+         "a NUL byte at line 1, column 58"},
+        {"nested 100,000 deep",
+         head + "{\"Bench\":" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+         "it nests deeper than 1000 levels"},
+        {"a top-level array", "[" + head + "{}}]",
+         "The top level of the file is not a JSON object"},
+        {"a duplicate name", head + "{\"Bench\":" + entry + ",\"Bench\":" + entry + "}}",
+         "In the device entry \"Bench\": the file holds two entries of this name"},
+    };
+    ComRef<IpqSysExpertCreateDelete> creator = sysapihost::query<IpqSysExpertCreateDelete>(
+        expert_.get(), sysapix::kIID_IpqSysExpertCreateDelete);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(configurationFile_, std::ios::binary | std::ios::trunc) << c.text;
+        ASSERT_EQ(expert_->Initialize(), 0);
+        const ComRef<IpqSysPropertyBag4> request = simulated6611();
+        ComRef<IpqSysPropertyBag4> created;
+        wchar_t* message = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_LT(creator->CreateItem(request.get(), &message, created.out()), 0);
+        testing::internal::GetCapturedStderr();
+        const std::string text = sysapihost::takeServiceString(message);
+        EXPECT_NE(text.find(configurationFile_), std::string::npos) << text;
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+        EXPECT_EQ(fileText(configurationFile_), c.text);
+    }
+}
+
 // Wide text that is not Unicode has no valid UTF-8 form: stored, it would make the shared file
 // unreadable to other readers. A new name or alias holding any is refused before anything is
 // stored.
@@ -513,10 +563,85 @@ TEST_F(PluginTest, NamesThatAreNotUnicodeAreRefusedAndTheFileStaysAsItWas) {
         wchar_t* message = nullptr;
         EXPECT_EQ(creator->CreateItem(request.get(), &message, created.out()), invalidArgument);
         EXPECT_FALSE(created);
-        sysapihost::freeServiceString(message);
+        EXPECT_NE(sysapihost::takeServiceString(message).find("not Unicode"), std::string::npos);
     }
     EXPECT_EQ(fileText(configurationFile_), before);
     EXPECT_EQ(itemNames().size(), 2u);
+}
+
+// A hand-edited entry whose name or alias is not UTF-8, or holds a NUL, has no item; the others
+// are listed and served, and the file stays as it was. An entry with bytes that are not UTF-8
+// is written back unchanged when another changes; one with a NUL, which cannot be, keeps the
+// file from changing until it is mended.
+TEST_F(PluginTest, AnEntryWhoseNameIsNotUnicodeIsLeftOutAndTheOthersServed) {
+    struct Case {
+        const char* what;
+        std::string token;  // as written in the file
+        std::string alias;
+        std::string logged;  // how the log names the entry
+        bool writable;
+    };
+    const Case cases[] = {
+        {"a name that is not UTF-8", std::string("tok\xc3") + "(en", "HandEdited", "tok\\xC3(en",
+         true},
+        {"an alias that is not UTF-8", "bench-0001", "\xff\xfe", "bench-0001", true},
+        {"a name with an escaped NUL", "Be\\u0000nch", "HandEdited", "Be\\u0000nch", false},
+    };
+    ComRef<IpqSysExpertCreateDelete> creator = sysapihost::query<IpqSysExpertCreateDelete>(
+        expert_.get(), sysapix::kIID_IpqSysExpertCreateDelete);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(configurationFile_);
+        ASSERT_EQ(expert_->Initialize(), 0);
+        const ComRef<IpqSysPropertyBag4> request = simulated6611();
+        const std::string first = createItem(expert_.get(), request.get());
+        const std::string second = createItem(expert_.get(), request.get());
+        ASSERT_FALSE(second.empty());
+        const std::vector<std::string> served = itemNames();
+        ASSERT_EQ(served.size(), 4u);
+        ASSERT_EQ(expert_->Initialize(), 0);
+
+        // A third simulated entry, a copy of the first under the name and alias of the case.
+        cJSON* root = cJSON_Parse(fileText(configurationFile_).c_str());
+        cJSON* devices = cJSON_GetObjectItem(root, "devices");
+        cJSON* copy = cJSON_Duplicate(cJSON_GetObjectItem(devices, first.c_str()), 1);
+        cJSON_ReplaceItemInObject(copy, "alias", cJSON_CreateString("@ALIAS@"));
+        cJSON_AddItemToObject(devices, "@TOKEN@", copy);
+        char* printed = cJSON_Print(root);
+        std::string edited = printed;
+        cJSON_free(printed);
+        cJSON_Delete(root);
+        edited.replace(edited.find("@TOKEN@"), 7, c.token);
+        edited.replace(edited.find("@ALIAS@"), 7, c.alias);
+        std::ofstream(configurationFile_, std::ios::binary | std::ios::trunc) << edited;
+
+        testing::internal::CaptureStderr();
+        const std::vector<std::string> listed = itemNames();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(listed, served);
+        EXPECT_NE(text(properties(first), kAlias), "<absent>");
+        EXPECT_NE(text(properties(second), kAlias), "<absent>");
+        EXPECT_NE(log.find("\"" + c.logged + "\" of " + configurationFile_), std::string::npos)
+            << log;
+        EXPECT_EQ(fileText(configurationFile_), edited);
+
+        ComRef<IpqSysPropertyBag4> created;
+        wchar_t* message = nullptr;
+        const HRESULT creation = creator->CreateItem(request.get(), &message, created.out());
+        const std::string said = sysapihost::takeServiceString(message);
+        const std::string after = fileText(configurationFile_);
+        if (c.writable) {
+            EXPECT_EQ(creation, 0) << said;
+            EXPECT_NE(after.find("\"" + c.token + "\""), std::string::npos);
+            EXPECT_NE(after.find("\"" + c.alias + "\""), std::string::npos);
+            EXPECT_EQ(itemNames().size(), 5u);
+        } else {
+            EXPECT_LT(creation, 0);
+            EXPECT_NE(said.find("\"" + c.logged + "\""), std::string::npos) << said;
+            EXPECT_NE(said.find(configurationFile_), std::string::npos) << said;
+            EXPECT_EQ(after, edited);
+        }
+    }
 }
 
 // A host whose sink tears the expert down from inside its first Notify, once let go: Shutdown,
@@ -607,6 +732,93 @@ TEST(PluginChild, CreatesAndDeletesAnItem) {
     ASSERT_TRUE(kztest::eventually([&] { return std::filesystem::exists(goOn); }));
     EXPECT_EQ(deleteItem(expert.get(), simulated), 0);
     EXPECT_EQ(expert->Shutdown(), 0);
+}
+
+// The other process of the next test: holds the configuration's lock over a whole transaction
+// of its own (it reads when it locks and writes its entry when let go on), as a plug-in in
+// another process would.
+TEST(PluginChild, HoldsTheLockWhileItAddsAnEntry) {
+    const char* path = std::getenv(kHeldFileVariable);
+    const char* goOn = std::getenv(kGoOnVariable);
+    if (path == nullptr || goOn == nullptr) {
+        GTEST_SKIP() << "runs only as the child of a two-process test";
+    }
+    kzjsonconfig::LockableFile file(path, false);
+    file.lock();
+    std::string text;
+    file.readAll(text);
+    std::ofstream(std::string(goOn) + ".held").put('\n');
+    ASSERT_TRUE(kztest::eventually([&] { return std::filesystem::exists(goOn); }));
+    cJSON* root = cJSON_Parse(text.c_str());
+    // Named as its go-on file.
+    const std::string token = std::filesystem::path(goOn).filename();
+    cJSON* entry = cJSON_AddObjectToObject(cJSON_GetObjectItem(root, "devices"), token.c_str());
+    cJSON_AddStringToObject(entry, "alias", "HolderSwitch");
+    cJSON_AddBoolToObject(entry, "simulated", 1);
+    char* printed = cJSON_Print(root);
+    file.writeAll(printed, printed + std::strlen(printed));
+    file.unlock();
+    cJSON_free(printed);
+    cJSON_Delete(root);
+}
+
+// Whether a thread of this process waits for a lock of a file (the kernel lists it with "->").
+bool thisProcessWaitsForALock() {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    while (std::getline(locks, line)) {
+        if (line.find("->") != std::string::npos && line.find(pid) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Another process holds the configuration's lock for a while, and meanwhile someone removes its
+// lock file or puts a new one in its place: the plug-in's creation still waits for the holder,
+// and the file keeps the holder's entry and the created one.
+TEST_F(PluginTest, ACreationWaitsForTheHolderWhateverBecameOfTheLockFile) {
+    ASSERT_EQ(expert_->Initialize(), 0);
+    ASSERT_EQ(itemNames().size(), 2u);
+    const std::string lockFile = configurationFile_ + ".lock";
+    for (const bool replaced : {false, true}) {
+        const std::string token =
+            replaced ? "holder-lock-file-replaced" : "holder-lock-file-removed";
+        SCOPED_TRACE(token);
+        const std::string goOn = directory_ + "/" + token;
+        const pid_t holder =
+            kztest::spawnSelf("PluginChild.HoldsTheLockWhileItAddsAnEntry",
+                              {std::string(kHeldFileVariable) + "=" + configurationFile_,
+                               std::string(kGoOnVariable) + "=" + goOn});
+        ASSERT_NE(holder, 0);
+        ASSERT_TRUE(kztest::eventually([&] { return std::filesystem::exists(goOn + ".held"); }));
+        if (replaced) {
+            std::ofstream(lockFile + ".new").put('\n');
+            std::filesystem::rename(lockFile + ".new", lockFile);
+        } else {
+            std::filesystem::remove(lockFile);
+        }
+
+        std::string created;
+        std::thread creation([&] {
+            const ComRef<IpqSysPropertyBag4> request = simulated6611();
+            created = createItem(expert_.get(), request.get());
+        });
+        const bool waited = kztest::eventually(thisProcessWaitsForALock);
+        std::ofstream(goOn).put('\n');
+        creation.join();
+        EXPECT_EQ(kztest::waitForExit(holder), 0);
+        EXPECT_TRUE(waited);
+
+        std::filesystem::remove(goOn);
+        std::filesystem::remove(goOn + ".held");
+
+        ASSERT_FALSE(created.empty());
+        const std::string stored = fileText(configurationFile_);
+        EXPECT_NE(stored.find("\"" + token + "\""), std::string::npos) << stored;
+        EXPECT_NE(stored.find("\"" + created + "\""), std::string::npos) << stored;
+    }
 }
 
 TEST_F(PluginTest, AnotherProcessesCreationAndDeletionReachTheSink) {

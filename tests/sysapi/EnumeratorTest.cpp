@@ -83,11 +83,9 @@ TEST(Enumerator, SkipStopsAtTheEnd) {
         std::vector<uint32_t> next;  // what Next gives afterwards
     };
     const Case cases[] = {
-        {2, 2, kS_FALSE, {}},  // from the last of three
-        {1, 1, 0, {30}},
-        {2, 1, 0, {}},  // exactly onto the end
-        {0, 0, 0, {10}},
-        {3, 1, kS_FALSE, {}},
+        {2, 2, kS_FALSE, {}},                 // from the last of three
+        {1, 1, 0, {30}},      {2, 1, 0, {}},  // exactly onto the end
+        {0, 0, 0, {10}},      {3, 1, kS_FALSE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("read " + std::to_string(c.readFirst) + ", skip " + std::to_string(c.count));
@@ -144,10 +142,24 @@ TEST(Enumerator, AnswersItsInterfaceAndIUnknownWithOnePointer) {
         EXPECT_EQ(same.get(), enumerator);
         EXPECT_EQ(sysapihost::identity(enumerator).get(), enumerator);
         HRESULT result = 0;
-        EXPECT_FALSE(sysapihost::query<IUnknown>(enumerator, sysapix::kIID_IpqSysEnumStringList,
-                                                 &result));
+        EXPECT_FALSE(
+            sysapihost::query<IUnknown>(enumerator, sysapix::kIID_IpqSysEnumStringList, &result));
         EXPECT_EQ(result, static_cast<HRESULT>(0x80004002u));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A name that has no wide form is a failure of the call, not a shortage of memory.
+TEST(NameEnumeratorTest, ANameThatIsNotUtf8FailsWithoutClaimingMemoryRanOut) {
+    ComRef<IpqSysEnumStringList> enumerator;
+    EXPECT_EQ(sysapix::createNameEnumerator({std::string("Bench"), std::string("tok\xc3"
+                                                                               "(en")},
+                                            enumerator.out()),
+              static_cast<HRESULT>(0x80004005u));
+    EXPECT_FALSE(enumerator);
 }
 
 }  // namespace

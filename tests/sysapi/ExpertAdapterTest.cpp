@@ -414,8 +414,12 @@ TEST_F(ExpertAdapterTest, OutsideInitializeAndShutdownOnlyTheLifecycleCallsAnswe
     auto expectUnexpected = [&](const char* when) {
         for (const Call& call : calls) {
             EXPECT_EQ(call.run(adapter(), bag.get()), kE_UNEXPECTED) << call.what << " " << when;
+            // A message parameter is told why; a result text stays unset.
+            if (text != nullptr) {
+                EXPECT_NE(take(text), "") << call.what << " " << when;
+                text = nullptr;
+            }
         }
-        EXPECT_EQ(text, nullptr);
         EXPECT_EQ(out, nullptr);
         EXPECT_EQ(names, nullptr);
         EXPECT_EQ(tags, nullptr);
@@ -449,27 +453,30 @@ TEST_F(ExpertAdapterTest, AStatusFailureIsTranslatedByTheExpertWithItsMessage) {
     EXPECT_EQ(scripted.calls.back(), "translateCurrentException");
 }
 
-TEST_F(ExpertAdapterTest, OtherFailuresAnswerByTheirKindWithoutAMessage) {
+// No failure leaves the service's message empty: what the exception says, or what its HRESULT
+// means.
+TEST_F(ExpertAdapterTest, OtherFailuresAnswerByTheirKindWithAMessageOfTheirOwn) {
     struct Case {
         const char* what;
         std::function<void()> raise;
         HRESULT expected;
+        const char* message;
     };
     const std::vector<Case> cases = {
         {"no such item", [] { throw sysapix::ItemNotExistException(SYSAPIX_SOURCE_LOCATION()); },
-         kNoItem},
-        {"out of memory", [] { throw std::bad_alloc(); }, kE_OUTOFMEMORY},
-        {"another std::exception", [] { throw std::runtime_error("x"); }, kE_FAIL},
+         kNoItem, "There is no item of this name."},
+        {"out of memory", [] { throw std::bad_alloc(); }, kE_OUTOFMEMORY, "Out of memory."},
+        {"another std::exception", [] { throw std::runtime_error("x"); }, kE_FAIL, "x"},
         {"a thrown int", [] { throw static_cast<int>(0x80040390u); },
-         static_cast<HRESULT>(0x80040390u)},
-        {"anything else", [] { throw 3.5; }, kE_FAIL},
+         static_cast<HRESULT>(0x80040390u), "The operation failed (HRESULT 0x80040390)."},
+        {"anything else", [] { throw 3.5; }, kE_FAIL, "The operation failed (HRESULT 0x80004005)."},
     };
     ScriptedExpert& scripted = initialized();
     for (const Case& c : cases) {
         scripted.failure = c.raise;
         wchar_t* message = nullptr;
         EXPECT_EQ(adapter().SelfCalibrate(kName, &message), c.expected) << c.what;
-        EXPECT_EQ(message, nullptr) << c.what;
+        EXPECT_EQ(take(message), c.message) << c.what;
         IpqSysPropertyBag4* out = nullptr;
         EXPECT_EQ(adapter().GetItemProperties(kName, &out), c.expected) << c.what;
         EXPECT_EQ(out, nullptr) << c.what;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "sysapix/HResultException.h"
 #include "sysapix/WideText.h"
 
 namespace sysapix {
@@ -17,7 +18,8 @@ HRESULT createNameEnumerator(const std::vector<std::string>& names,
         }
         return createNameEnumerator(std::unique_ptr<const NameList>(std::move(list)), out);
     } catch (...) {
-        return kzcom::kE_OUTOFMEMORY;
+        // E_OUTOFMEMORY only when memory ran out.
+        return hresultOfCurrentException();
     }
 }
 

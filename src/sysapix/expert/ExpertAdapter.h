@@ -9,6 +9,7 @@
 #include "kzcom/ComObject.h"
 #include "kzcom/ComPtr.h"
 #include "sysapix/ExpertInterfaces.h"
+#include "sysapix/FailureText.h"
 #include "sysapix/HResultException.h"
 #include "sysapix/InterfaceIds.h"
 #include "sysapix/WideText.h"
@@ -464,7 +465,15 @@ public:
             copyMessageOut(text, message);
             return result;
         } catch (...) {
-            return hresultOfCurrentException();
+            // Not a status, or its translation failed: the service is still told something.
+            const HRESULT result = hresultOfCurrentException();
+            if (message != nullptr) {
+                try {
+                    copyMessageOut(textOfCurrentException(result), message);
+                } catch (...) {
+                }
+            }
+            return result;
         }
     }
 
