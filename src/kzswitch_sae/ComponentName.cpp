@@ -1,4 +1,5 @@
 #include "errors/ComponentName.h"
+#include "kzxlator/XlatorErrors.h"
 
 namespace kzerr {
 
@@ -6,3 +7,10 @@ namespace kzerr {
 extern const char kComponentName[] = "kzswitch_sae";
 
 }  // namespace kzerr
+
+namespace kzxlator {
+
+// The translator's own failures, such as a skipped explanation file, name the plug-in too.
+extern const char kComponentName[] = "kzswitch_sae";
+
+}  // namespace kzxlator

@@ -3,6 +3,10 @@
 #include "kzvold/StatusCodes.h"
 
 namespace kzxlator {
+
+// Weak, so that a component object linked into a shared library or program replaces it there.
+__attribute__((weak)) extern const char kComponentName[] = "kzswitchHX6";
+
 namespace {
 
 kzerr::DebugReport debugReport(int64_t code, SourcePlace place) {

@@ -11,8 +11,10 @@
 
 namespace kzxlator {
 
-// Component named by every error that the translator raises itself.
-inline constexpr char kComponentName[] = "kzswitchHX6";
+// Component named by every error that the translator raises itself: "kzswitchHX6", the driver's,
+// unless the shared library that links the translator names its own (the plug-in's component
+// object names "kzswitch_sae"), so that a failure logged by the plug-in names the plug-in.
+extern const char kComponentName[];
 
 // The source line that raises an error.
 using SourcePlace = kzerr::SourcePlace;

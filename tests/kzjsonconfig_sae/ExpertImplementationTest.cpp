@@ -8,14 +8,17 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
 #include "errors/Exception.h"
+#include "errors/ScopedStatus.h"
 #include "kzjsonconfig_sae/systemAPIExpert/ExpertImplementation.h"
 #include "kzjsonconfig_sae/systemAPIExpert/StatusHResult.h"
 #include "kzjsonlh/cJSONHolder.h"
+#include "kzxlator/ExplanationFiles.h"
 #include "kzxlator/Registry.h"
 #include "kzxlator/Xlator.h"
 #include "sysapix/HResultException.h"
@@ -187,6 +190,32 @@ TEST_F(TranslateCurrentExceptionTest, AFailingTranslatorKeepsTheMappedHResult) {
     failure_ = -52000;
     EXPECT_EQ(static_cast<uint32_t>(translate(-52027, &message)), 0x80040382u);
     EXPECT_EQ(message, "Error -52027 (0xFFFF34C5)");
+}
+
+// The translator fails as ours does when the only explanation file cannot be read: the service's
+// message names the file, and the failure names the plug-in as its component.
+TEST(TranslationFailureTest, AnUnreadableExplanationFileIsNamedInTheMessage) {
+    const std::string path = "/nonexistent/errors/English/kzSwitch.txt";
+    std::string failure;
+    const ExpertImplementation::StatusTranslator reading =
+        [&](const kzerr::Status& status, int32_t, uint32_t, std::string&) {
+            kzerr::ScopedStatus err;
+            kzhtl::err::String text;
+            kzxlator::readExplanationFile(path.c_str(), status.code, text, err);
+            failure = err.text();
+            kzerr::throwStatus(std::move(err));
+        };
+    ExpertImplementation expert{nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, reading};
+    std::string message;
+    try {
+        raise(status(0xBFFA917F));
+    } catch (const kzerr::Exception&) {
+        EXPECT_EQ(static_cast<uint32_t>(expert.translateCurrentException(&message)), 0x80040375u);
+    }
+    EXPECT_EQ(message.rfind("Error -1074097793 (0xBFFA917F) (no description: ", 0), 0u) << message;
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(failure.find(R"("component":"kzswitch_sae")"), std::string::npos) << failure;
 }
 
 TEST_F(TranslateCurrentExceptionTest, AnEmptyTranslationGivesThePlainText) {

@@ -54,20 +54,43 @@ std::string plainMessage(const kzerr::Status& status) {
     return summary.empty() ? std::string(text) : text + (":" + summary);
 }
 
-// The status in words of the language, or the plain text of its code where there are none.
+// Why the translator could not put a status into words, from the debug members of its own
+// failure (a skipped explanation file names its path); empty when they say nothing.
+std::string translationFailure(const kzerr::Status& failure) {
+    if (failure.json == nullptr) {
+        return {};
+    }
+    const kzjsonlh::cJSONHolder details(cJSON_Parse(failure.json));
+    std::string words;
+    const cJSON* member = nullptr;
+    cJSON_ArrayForEach(member, cJSON_GetObjectItem(details.get(), "kzxlator_debug")) {
+        if (const char* value = cJSON_GetStringValue(member)) {
+            words += std::string(words.empty() ? "" : " ") + value;
+        }
+    }
+    return words;
+}
+
+// The status in words of the language, or the plain text of its code where there are none,
+// followed by why there are none when the translator said.
 void describe(const ExpertImplementation::StatusTranslator& translator, int32_t language,
               const kzerr::Status& status, std::string& message) {
     try {
         std::string text;
+        std::string failure;
         try {
             translator(status, language, ExpertImplementation::kTranslationFlags, text);
-        } catch (const kzerr::ExceptionBase&) {
+        } catch (const kzerr::ExceptionBase& error) {
             text.clear();
+            failure = translationFailure(error.status());
         } catch (const std::exception&) {
             text.clear();
         }
         if (text.empty()) {
             text = plainMessage(status);
+            if (!failure.empty()) {
+                text += " (no description: " + failure + ")";
+            }
         } else if (kzjsonconfig::statusHasComment(status)) {
             // The plug-in's translator gives the code's text only: details written for people
             // (which file, entry or member failed) follow it.
