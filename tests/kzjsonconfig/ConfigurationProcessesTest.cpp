@@ -45,6 +45,16 @@ void transact(kzjsonconfig::LockableFile& file, Body body) {
     body(configuration);
 }
 
+// Removes the file on even passes and puts a new one in its place on odd ones.
+void removeOrReplace(const std::string& path, int pass) {
+    if (pass % 2 == 0) {
+        ::unlink(path.c_str());
+    } else {
+        kztest::writeFile(path + ".new", "");
+        ::rename((path + ".new").c_str(), path.c_str());
+    }
+}
+
 void addSimulated(Configuration& configuration, const std::string& token,
                   const std::string& alias) {
     kzjsonlh::cJSONHolder persisted(kzjsonlh::createObject());
@@ -186,12 +196,7 @@ TEST_F(ConfigurationProcessesTest, ALockFileRemovedOrReplacedBetweenRoundsLosesN
     int changes = 0;
     for (int pass = 0; pass < 20000 && (exits[0] == -2 || exits[1] == -2); ++pass) {
         file.lock();
-        if (pass % 2 == 0) {
-            ::unlink(lockPath.c_str());
-        } else {
-            kztest::writeFile(lockPath + ".new", "");
-            ::rename((lockPath + ".new").c_str(), lockPath.c_str());
-        }
+        removeOrReplace(lockPath, pass);
         ++changes;
         file.unlock();
         ::usleep(2000);
@@ -240,12 +245,7 @@ TEST_F(ConfigurationProcessesTest, ALockFileRemovedOrReplacedWhileWritersCommitL
     std::atomic<int> changes{0};
     std::thread meddler([&] {
         for (int pass = 0; !done; ++pass) {
-            if (pass % 2 == 0) {
-                ::unlink(lockPath.c_str());
-            } else {
-                kztest::writeFile(lockPath + ".new", "");
-                ::rename((lockPath + ".new").c_str(), lockPath.c_str());
-            }
+            removeOrReplace(lockPath, pass);
             ++changes;
             ::usleep(300);
         }
