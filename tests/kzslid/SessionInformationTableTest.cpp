@@ -126,7 +126,7 @@ TEST_F(SessionTableTest, EraseClosesTheGapAndReturnsWhatFollowed) {
     EXPECT_EQ(handles(), (std::vector<uint32_t>{2}));
 }
 
-// Damage that would hang a walk, read past the mapping or break a string fails every operation.
+// Damage that would hang a walk, read past the segment or break a string fails every operation.
 TEST_F(SessionTableTest, DamagedTablesFailAsCorruptWithoutWalking) {
     struct Damage {
         const char* what;
@@ -195,9 +195,9 @@ TEST(SessionTableSegment, SizeWordOutsideTheGrowthStepsIsCorrupt) {
 }
 
 // What another member of the state group may do to the files of a table that this process
-// maps. The next lock fails as corrupt without reading the mapping (a read past the end of a
-// cut file would be SIGBUS), and so does a second opener where it cannot tell the damage.
-TEST(SessionTableSegment, FilesRemovedCutOrReplacedUnderTheMappingMakeACorruptTable) {
+// holds open. The next lock fails as corrupt instead of reading what is no longer the table, and
+// so does a second opener where it cannot tell the damage.
+TEST(SessionTableSegment, FilesRemovedCutOrReplacedUnderTheirHolderMakeACorruptTable) {
     namespace fs = std::filesystem;
     OwnedStatus rootStatus;
     kzhtl::err::String root;

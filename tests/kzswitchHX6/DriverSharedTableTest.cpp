@@ -1,7 +1,7 @@
 // The machine-wide session table and the driver's lock order, through the driver library over
 // the stand-in engine, configuration service and modules. Every session is opened by a child
 // process (this program run again with KZ_SHARED_TABLE_CHILD naming its part and pipe ends):
-// this process never maps the table, so that damage done to it, or a hang, stays with the
+// this process never opens the table, so that damage done to it, or a hang, stays with the
 // children, and a child that hangs is killed after a few seconds.
 #include <gtest/gtest.h>
 
@@ -103,8 +103,8 @@ protected:
     std::string second_;
 };
 
-// Cut short while another process maps the table: that process's next init is refused as a
-// corrupt table instead of dying of SIGBUS, and its close and its end go through.
+// Cut short while another process holds the table open: that process's next init is refused as
+// a corrupt table instead of reading past the file's end, and its close and its end go through.
 TEST_F(DriverSharedTableTest, AFileCutShortUnderAProcessFailsItsNextInitWithoutACrash) {
     for (const char* file : {"Contents4096", "Size"}) {
         SCOPED_TRACE(file);

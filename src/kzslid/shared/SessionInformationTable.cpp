@@ -56,7 +56,7 @@ uint8_t* SessionInformationTable::checkedEnd(kzerr::Status& status) {
         return nullptr;
     }
     uint8_t* const end = data + kUsedWord + used;
-    // A length of 0 would never end a walk; a long one would read past the mapping.
+    // A length of 0 would never end a walk; a long one would read past the segment.
     for (uint8_t* r = data + kUsedWord; r != end;) {
         const auto left = static_cast<size_t>(end - r);
         if (left < record::kStrings) {
