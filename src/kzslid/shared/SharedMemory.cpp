@@ -196,6 +196,58 @@ bool writeSegment(const SegmentMapping& mapping, const void* bytes, size_t lengt
     return transferAll(&::pwrite, mapping.fd, static_cast<const uint8_t*>(bytes), length, offset);
 }
 
+void CopiedSegment::lock(kzerr::Status& status) {
+    if (status.isError() || !lockable(status)) {
+        return;
+    }
+    lock_->lock(status);
+    if (status.isError() || lock_->depth() != 1) {
+        return;
+    }
+    try {
+        load(status);
+    } catch (const std::bad_alloc&) {
+        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
+    }
+    if (status.isError()) {
+        lock_->unlock();
+    }
+}
+
+void CopiedSegment::unlock() {
+    if (!lock_) {
+        return;
+    }
+    if (lock_->heldByCaller() && lock_->depth() == 1) {
+        loaded_ = false;
+    }
+    lock_->unlock();
+}
+
+bool CopiedSegment::isLocked() { return lock_ && lock_->isLocked(); }
+
+void* CopiedSegment::data() {
+    return loaded_ && lock_->heldByCaller() ? copy_.data() : nullptr;
+}
+
+void CopiedSegment::commit(size_t bytes, kzerr::Status& status) {
+    if (status.isError()) {
+        return;
+    }
+    if (data() == nullptr) {
+        reportSegmentFault(status, ENOLCK, __LINE__);
+        return;
+    }
+    if (!stillOurs(status)) {
+        return;
+    }
+    if (!writeSegment(contents(), copy_.data(), std::min(bytes, copy_.size()), 0)) {
+        reportSegmentFault(status, errno, __LINE__);
+        return;
+    }
+    stillOurs(status);
+}
+
 FixedSizeSharedMemory::FixedSizeSharedMemory(const char* name, size_t size,
                                              kzerr::Status& status) {
     if (status.isError()) {
@@ -248,6 +300,9 @@ bool FixedSizeSharedMemory::stillOurs(kzerr::Status& status) {
 }
 
 void FixedSizeSharedMemory::load(kzerr::Status& status) {
+    if (mapping_.fd < 0) {
+        return;  // never opened: locks, and holds nothing to read
+    }
     // A file removed, replaced or cut short by another process: what it holds is nobody's.
     if (!stillOurs(status)) {
         return;
@@ -260,39 +315,7 @@ void FixedSizeSharedMemory::load(kzerr::Status& status) {
     loaded_ = true;
 }
 
-void FixedSizeSharedMemory::lock(kzerr::Status& status) {
-    if (!lock_ || status.isError()) {
-        return;
-    }
-    lock_->lock(status);
-    if (status.isError() || lock_->depth() != 1 || mapping_.fd < 0) {
-        return;
-    }
-    try {
-        load(status);
-    } catch (const std::bad_alloc&) {
-        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
-    }
-    if (status.isError()) {
-        lock_->unlock();
-    }
-}
-
-void FixedSizeSharedMemory::unlock() {
-    if (!lock_) {
-        return;
-    }
-    if (lock_->heldByCaller() && lock_->depth() == 1) {
-        loaded_ = false;
-    }
-    lock_->unlock();
-}
-
-bool FixedSizeSharedMemory::isLocked() { return lock_ && lock_->isLocked(); }
-
-void* FixedSizeSharedMemory::data() {
-    return loaded_ && lock_->heldByCaller() ? copy_.data() : nullptr;
-}
+bool FixedSizeSharedMemory::lockable(kzerr::Status&) { return lock_ != nullptr; }
 
 void FixedSizeSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.isError() || bytes <= mapping_.length) {
@@ -303,22 +326,6 @@ void FixedSizeSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.setError(static_cast<int32_t>(nKZVOLDS100::kzvolderr_featureUnsupported),
                         location)) {
         kzerr::beginTranslatorErrorData(kzerr::kSwitchTranslator, status);
-    }
-}
-
-void FixedSizeSharedMemory::commit(size_t bytes, kzerr::Status& status) {
-    if (status.isError()) {
-        return;
-    }
-    if (data() == nullptr) {
-        reportSegmentFault(status, ENOLCK, __LINE__);
-        return;
-    }
-    if (!stillOurs(status)) {
-        return;
-    }
-    if (!writeSegment(mapping_, copy_.data(), std::min(bytes, copy_.size()), 0)) {
-        reportSegmentFault(status, errno, __LINE__);
     }
 }
 
@@ -492,29 +499,15 @@ bool GrowableSharedMemory::contentsInUse(kzerr::Status& status) const {
     return inUse;
 }
 
-void GrowableSharedMemory::lock(kzerr::Status& status) {
-    if (status.isError()) {
-        return;
-    }
+bool GrowableSharedMemory::lockable(kzerr::Status& status) {
     if (!lock_ || size_.fd < 0) {
         reportSegmentFault(status, 0, __LINE__);
-        return;
+        return false;
     }
-    lock_->lock(status);
-    if (status.isError() || lock_->depth() != 1) {
-        return;
-    }
-    try {
-        load(status);
-    } catch (const std::bad_alloc&) {
-        status.setCode(static_cast<int32_t>(nKZVOLDS100::kzvolderr_memoryFull));
-    }
-    if (status.isError()) {
-        lock_->unlock();
-    }
+    return true;
 }
 
-bool GrowableSharedMemory::checkFiles(kzerr::Status& status) {
+bool GrowableSharedMemory::stillOurs(kzerr::Status& status) {
     // Another process may have removed, replaced or cut the files since this one last looked.
     StateDirectory directory;
     directory.open("shm", false, status);
@@ -553,7 +546,7 @@ void GrowableSharedMemory::load(kzerr::Status& status) {
             return;
         }
     }
-    if (!checkFiles(status)) {
+    if (!stillOurs(status)) {
         return;
     }
     copy_.resize(contents_.length);
@@ -568,22 +561,6 @@ void GrowableSharedMemory::load(kzerr::Status& status) {
     loaded_ = true;
 }
 
-void GrowableSharedMemory::unlock() {
-    if (!lock_) {
-        return;
-    }
-    if (lock_->heldByCaller() && lock_->depth() == 1) {
-        loaded_ = false;
-    }
-    lock_->unlock();
-}
-
-bool GrowableSharedMemory::isLocked() { return lock_ && lock_->isLocked(); }
-
-void* GrowableSharedMemory::data() {
-    return loaded_ && lock_->heldByCaller() ? copy_.data() : nullptr;
-}
-
 void GrowableSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     if (status.isError() || bytes <= contents_.length) {
         return;
@@ -593,7 +570,7 @@ void GrowableSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
         return;
     }
     const size_t grown = contentsSizeFor(bytes, status);
-    if (status.isError() || !checkFiles(status)) {
+    if (status.isError() || !stillOurs(status)) {
         return;
     }
     SegmentMapping next;
@@ -609,26 +586,6 @@ void GrowableSharedMemory::requireSize(size_t bytes, kzerr::Status& status) {
     closeMapping(contents_);
     contents_ = next;
     copy_.resize(grown, 0);
-}
-
-void GrowableSharedMemory::commit(size_t bytes, kzerr::Status& status) {
-    if (status.isError()) {
-        return;
-    }
-    if (data() == nullptr) {
-        reportSegmentFault(status, ENOLCK, __LINE__);
-        return;
-    }
-    // Written only into the files that the table's paths still name; checked again after the
-    // write, since a replacement while it ran would have taken the bytes with the old file.
-    if (!checkFiles(status)) {
-        return;
-    }
-    if (!writeSegment(contents_, copy_.data(), std::min(bytes, copy_.size()), 0)) {
-        reportSegmentFault(status, errno, __LINE__);
-        return;
-    }
-    checkFiles(status);
 }
 
 }  // namespace kzslid

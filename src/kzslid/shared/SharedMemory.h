@@ -65,31 +65,50 @@ public:
     virtual void commit(size_t bytes, kzerr::Status& status) = 0;
 };
 
-// A segment of one size, zero-filled by its creator. Each outermost lock checks that its file is
-// still the one opened, at full length, and reads it (else -52008).
-class FixedSizeSharedMemory : public SharedMemoryInterface {
+// What both kinds of segment share: the cross-process lock, and the copy of the contents file
+// that the outermost lock reads and commit writes back, with the files checked before and after
+// the write (a replacement while it ran would have taken the bytes with the old file).
+class CopiedSegment : public SharedMemoryInterface {
 public:
-    FixedSizeSharedMemory(const char* name, size_t size, kzerr::Status& status);
-    ~FixedSizeSharedMemory() override;
-
     void lock(kzerr::Status& status) override;
     void unlock() override;
     bool isLocked() override;
     void* data() override;
+    void commit(size_t bytes, kzerr::Status& status) override;
+
+protected:
+    // Whether the lock may be taken; false leaves the call, with or without an error.
+    virtual bool lockable(kzerr::Status& status) = 0;
+    // The checks and the read of every outermost lock: fills copy_ and sets loaded_.
+    virtual void load(kzerr::Status& status) = 0;
+    // Whether the files are still the ones held open; else the status says why.
+    virtual bool stillOurs(kzerr::Status& status) = 0;
+    virtual const SegmentMapping& contents() const = 0;
+
+    std::unique_ptr<MutexCrossProcess> lock_;
+    std::vector<uint8_t> copy_;
+    bool loaded_ = false;
+};
+
+// A segment of one size, zero-filled by its creator. Each outermost lock checks that its file is
+// still the one opened, at full length, and reads it (else -52008).
+class FixedSizeSharedMemory : public CopiedSegment {
+public:
+    FixedSizeSharedMemory(const char* name, size_t size, kzerr::Status& status);
+    ~FixedSizeSharedMemory() override;
+
     size_t size() override { return mapping_.length; }
     // -52002 when bytes is above the segment's size.
     void requireSize(size_t bytes, kzerr::Status& status) override;
-    void commit(size_t bytes, kzerr::Status& status) override;
 
 private:
-    void load(kzerr::Status& status);
-    bool stillOurs(kzerr::Status& status);
+    bool lockable(kzerr::Status& status) override;
+    void load(kzerr::Status& status) override;
+    bool stillOurs(kzerr::Status& status) override;
+    const SegmentMapping& contents() const override { return mapping_; }
 
-    std::unique_ptr<MutexCrossProcess> lock_;
     std::string file_;
     SegmentMapping mapping_;
-    std::vector<uint8_t> copy_;
-    bool loaded_ = false;
 };
 
 // A segment that grows: a 4-byte size segment <name>GrowableSharedMemorySize holds the current
@@ -99,20 +118,20 @@ private:
 // again. A file removed, replaced or cut short, or a size word that names no contents file,
 // makes it a corrupt table (0xBFFA0013). Files are made and zero-filled only by the process
 // that found them unused, under the lock.
-class GrowableSharedMemory : public SharedMemoryInterface {
+class GrowableSharedMemory : public CopiedSegment {
 public:
     GrowableSharedMemory(const char* name, kzerr::Status& status);
     ~GrowableSharedMemory() override;
 
-    void lock(kzerr::Status& status) override;
-    void unlock() override;
-    bool isLocked() override;
-    void* data() override;
     size_t size() override { return contents_.length; }
     void requireSize(size_t bytes, kzerr::Status& status) override;
-    void commit(size_t bytes, kzerr::Status& status) override;
 
 private:
+    bool lockable(kzerr::Status& status) override;
+    void load(kzerr::Status& status) override;
+    // Whether both files are still the ones opened, at full length; else a corrupt table.
+    bool stillOurs(kzerr::Status& status) override;
+    const SegmentMapping& contents() const override { return contents_; }
     std::string sizeFile() const;
     std::string contentsPrefix() const;
     std::string contentsFile(size_t length) const;
@@ -126,17 +145,10 @@ private:
                         kzerr::Status& status);
     // Whether another process holds any contents file of this segment.
     bool contentsInUse(kzerr::Status& status) const;
-    // Whether both files are still the ones opened, at full length; else a corrupt table.
-    bool checkFiles(kzerr::Status& status);
-    // The checks and the read of every outermost lock.
-    void load(kzerr::Status& status);
 
     std::string name_;
-    std::unique_ptr<MutexCrossProcess> lock_;
     SegmentMapping size_;
     SegmentMapping contents_;
-    std::vector<uint8_t> copy_;
-    bool loaded_ = false;
 };
 
 }  // namespace kzslid
