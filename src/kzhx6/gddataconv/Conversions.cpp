@@ -1,7 +1,7 @@
 #include "kzhx6/gddataconv/Conversions.h"
 
-#include <cstring>
 #include <limits>
+#include <string>
 
 #include "errors/ErrorDetails.h"
 #include "errors/ErrorLocation.h"
@@ -70,17 +70,12 @@ void fromHostString(kzhx6_HostStringHandle* handle, std::string& out) {
     if (ConvertSystemStringToUTF8(*handle, utf8.address()) != 0) {
         raiseConversionFailed("ConvertSystemStringToUTF8 failed");
     }
-    const kzhx6_HostString* block = utf8.get() != nullptr ? *utf8.get() : nullptr;
-    const size_t count =
-        block != nullptr && block->count > 0 ? static_cast<size_t>(block->count) : 0;
+    std::string bytes = bytesOf(utf8.get());
     // The text goes on as a C string: a NUL inside would silently cut it short.
-    if (count != 0 && std::memchr(block->bytes, '\0', count) != nullptr) {
+    if (bytes.find('\0') != std::string::npos) {
         raiseConversionFailed("host string holds a NUL before its end");
     }
-    out.clear();
-    if (count != 0) {
-        out.assign(reinterpret_cast<const char*>(block->bytes), count);
-    }
+    out.swap(bytes);
 }
 
 void toHostString(const std::string& text, kzhx6_HostStringHandle* handle) {
@@ -92,8 +87,7 @@ void toHostString(const std::string& text, kzhx6_HostStringHandle* handle) {
         raiseConversionFailed("text too long for a host string");
     }
     AutoLStrHandle utf8;
-    if (LStrFromPtr(utf8.address(), static_cast<int32_t>(text.size()),
-                    reinterpret_cast<const unsigned char*>(text.data())) != 0) {
+    if (!makeHostHandle(text.data(), text.size(), utf8)) {
         raiseConversionFailed("LStrFromPtr failed");
     }
     AutoLStrHandle converted;
@@ -104,10 +98,6 @@ void toHostString(const std::string& text, kzhx6_HostStringHandle* handle) {
     AutoLStrHandle previous(*handle);
     *handle = converted.release();
 }
-
-}  // namespace gddataconv
-
-namespace gddataconv {
 
 void toHostStringLossy(const std::string& text, kzhx6_HostStringHandle* handle) {
     try {
